@@ -1,0 +1,27 @@
+import QtQuick
+import Zentrel.Core
+import Zentrel.App
+
+// The root of the interface: the router's pages stacked, the top one visible.
+Rectangle {
+    id: root
+
+    required property ZentrelApp app
+
+    color: AppTheme.dark.screenBackground
+
+    Repeater {
+        model: root.app.router
+
+        delegate: Loader {
+            required property url viewUrl
+            required property QtObject pageState
+            required property int index
+
+            anchors.fill: parent
+            visible: index === root.app.router.depth - 1
+            focus: visible
+            Component.onCompleted: setSource(viewUrl, { "state": pageState })
+        }
+    }
+}

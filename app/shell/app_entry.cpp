@@ -1,0 +1,54 @@
+#include "app_entry.h"
+
+#include "app_language.h"
+#include "app_router.h"
+#include "clock.h"
+#include "routes.h"
+#include "zentrel_app.h"
+
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QQuickView>
+
+AppEntry::AppEntry(QList<QByteArray> utf8Arguments, QObject *parent)
+    : QObject(parent), m_arguments(std::move(utf8Arguments)) {}
+
+AppEntry::~AppEntry() = default;
+
+void AppEntry::registerPlugins(const QList<PluginRegistration> &registrations) {
+  registerPlatformPlugins(m_platform, registrations);
+}
+
+bool AppEntry::main(QQuickView &view) {
+  // 1. The toolkit binding exists already: the host created the application and the view.
+  // 2. Portrait-only orientation is a mobile request; desktop windows have no orientation.
+  // 3. Fix the server endpoint for the life of the process.
+  m_context.settings = AppSettings::parse(m_arguments);
+  m_context.api = ApiConfig::resolve(m_context.settings.serverUrl);
+
+  m_clock = std::make_unique<SystemClock>();
+  m_network = std::make_unique<QNetworkAccessManager>();
+  m_router = std::make_unique<AppRouter>();
+  m_context.clock = m_clock.get();
+  m_context.network = m_network.get();
+  m_context.navigator = m_router.get();
+  m_context.language = AppLanguage::instance();
+  m_context.platform = &m_platform;
+
+  // 4. Run the root of the interface at the start location.
+  registerRoutes(*m_router, m_context);
+  m_app = std::make_unique<ZentrelApp>(m_router.get());
+  m_router->go(QString::fromLatin1(AppRouter::kStartLocation));
+
+  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
+  view.setSource(QUrl(QString::fromLatin1(kMainView)));
+  if (view.status() != QQuickView::Ready || !view.rootObject()) {
+    QStringList messages;
+    for (const QQmlError &e : view.errors())
+      messages << e.toString();
+    m_error = messages.isEmpty() ? QStringLiteral("the main view could not be created") : messages.join(u"; ");
+    return false;
+  }
+  return true;
+}

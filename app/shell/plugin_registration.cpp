@@ -1,0 +1,39 @@
+#include "plugin_registration.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+
+int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegistration> &registrations,
+                            std::FILE *console) {
+  int failed = 0;
+  for (const PluginRegistration &registration : registrations) {
+    try {
+      registration.registerInto(services);
+    } catch (const std::exception &error) {
+      ++failed;
+      std::fprintf(console, "zentrel: plug-in %s failed to register: %s\n", qPrintable(registration.name), error.what());
+    } catch (...) {
+      ++failed;
+      std::fprintf(console, "zentrel: plug-in %s failed to register: unknown error\n", qPrintable(registration.name));
+    }
+  }
+  return failed;
+}
+
+QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
+  QList<PluginRegistration> list;
+  // The open-file dialog, the secure storage and the image picker join this list as their
+  // desktop implementations land.
+  list.append({QStringLiteral("app_info"),
+               [](PlatformServices &services) { services.appInfo = std::make_unique<BuildAppInfo>(); }});
+  list.append({QStringLiteral("app_directories"), [profile](PlatformServices &services) {
+                 services.appDirectories = std::make_unique<StandardAppDirectories>(profile);
+               }});
+  list.append({QStringLiteral("url_launcher"),
+               [](PlatformServices &services) { services.urlLauncher = std::make_unique<QtUrlLauncher>(); }});
+  list.append({QStringLiteral("clipboard"),
+               [](PlatformServices &services) { services.clipboard = std::make_unique<QtClipboard>(); }});
+  return list;
+}

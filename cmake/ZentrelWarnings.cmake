@@ -1,0 +1,7 @@
+# Strict warnings for the project's own targets only; Qt's generated sources get the relaxed set.
+function(zentrel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-gnu-zero-variadic-macro-arguments)
+  if(ZENTREL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

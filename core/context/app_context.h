@@ -1,0 +1,24 @@
+#pragma once
+
+#include "api_config.h"
+#include "app_settings.h"
+
+class AppLanguage;
+class ChatRealtimeService;
+class Clock;
+class Navigator;
+class QNetworkAccessManager;
+struct PlatformServices;
+
+// Everything a screen state needs from outside, injected by its owner. Only the application's
+// entry builds the real one; tests build their own. It outlives every state that holds it.
+struct AppContext {
+  Clock *clock = nullptr;
+  QNetworkAccessManager *network = nullptr;
+  Navigator *navigator = nullptr;
+  AppLanguage *language = nullptr;
+  PlatformServices *platform = nullptr;
+  ChatRealtimeService *realtime = nullptr;
+  ApiConfig api;
+  AppSettings settings;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+// Moves between the application's full-screen locations by path.
+class Navigator {
+public:
+  virtual ~Navigator() = default;
+
+  // Replaces the whole page stack by the target page; the previous screens are discarded.
+  virtual void go(const QString &path, const QVariant &value = {}) = 0;
+  // Puts the target page on top; completes when that page is closed.
+  virtual QCoro::Task<> push(const QString &path) = 0;
+};

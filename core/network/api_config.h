@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where the messaging server is: the HTTP base address and each user's realtime address.
+// Both always name the same host and port; the WebSocket scheme follows the HTTP one.
+class ApiConfig {
+public:
+  static constexpr const char *kDefaultBaseUrl = "http://127.0.0.1:8000";
+  static constexpr int kPort = 8000;
+
+  // The built-in server address.
+  ApiConfig();
+  // An already validated http(s) address.
+  explicit ApiConfig(const QUrl &baseUrl);
+
+  // Fixes the address for the process from the settings; an empty setting means the built-in one.
+  static ApiConfig resolve(const QString &configuredBaseUrl);
+
+  // http://host:8000, no path.
+  static QUrl buildUri(const QString &host);
+
+  // Checks a configured address: http or https, a host, no query or fragment. Empty on success.
+  static QString validateBaseUrl(const QString &text);
+
+  // The base address as text, without a trailing slash.
+  QString baseUrl() const;
+  // An absolute request path appended to the base address.
+  QUrl endpoint(const QString &absolutePath) const;
+  // ws(s)://host:port/ws/<id>.
+  QUrl wsUriForUser(qint64 userId) const;
+
+private:
+  QUrl m_base;
+};

@@ -1,0 +1,21 @@
+#include "app_directories.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+StandardAppDirectories::StandardAppDirectories(QString profile) {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString name = profile.isEmpty() ? QStringLiteral("zentrel") : QStringLiteral("zentrel-") + profile;
+  m_dir = QDir(base).filePath(name);
+}
+
+StandardAppDirectories StandardAppDirectories::at(const QString &directory) {
+  StandardAppDirectories dirs;
+  dirs.m_dir = directory;
+  return dirs;
+}
+
+QString StandardAppDirectories::appSupportDir() const {
+  QDir().mkpath(m_dir);
+  return m_dir;
+}

@@ -1,0 +1,15 @@
+import QtQuick
+
+// One glyph of the Material Icons font, named by its ligature ("arrow_back", "close", …).
+Text {
+    property string name
+    property real size: 24
+
+    text: name
+    font.family: "Material Icons"
+    font.pixelSize: size
+    color: "white"
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.ignored: true
+}

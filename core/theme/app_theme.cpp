@@ -1,0 +1,21 @@
+#include "app_theme.h"
+
+#include <QQmlEngine>
+
+namespace {
+ThemeData *darkInstance() {
+  static auto *theme = new ThemeData;
+  return theme;
+}
+} // namespace
+
+const ThemeData &AppTheme::dark() { return *darkInstance(); }
+
+ThemeData *AppTheme::darkTheme() const { return darkInstance(); }
+
+AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
+  static auto *theme = new AppTheme;
+  QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
+  QQmlEngine::setObjectOwnership(darkInstance(), QQmlEngine::CppOwnership);
+  return theme;
+}

@@ -1,0 +1,40 @@
+# Shared by the scripts: the project root, privilege handling and the package check.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD_DIR="${ZENTREL_BUILD_DIR:-$ROOT/build}"
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "error: '$*' needs root; run this script as root or install sudo" >&2
+    exit 1
+  fi
+}
+
+# Installs whatever of scripts/packages.txt is missing (one list for every script).
+ensure_packages() {
+  local wanted missing=()
+  wanted=$(grep -v '^\s*#' "$ROOT/scripts/packages.txt" | tr -s ' \n' '\n' | sed '/^$/d')
+  for p in $wanted; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing ${#missing[@]} packages: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs_count() { nproc 2>/dev/null || echo 2; }
+
+build_project() {
+  ensure_packages
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON
+  fi
+  cmake --build "$BUILD_DIR" -j "$(jobs_count)"
+}

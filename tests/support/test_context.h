@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app_context.h"
+#include "app_router.h"
+#include "manual_clock.h"
+#include "platform_services.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// A URL launcher that records what it was asked to open.
+class RecordingUrlLauncher final : public UrlLauncher {
+public:
+  bool openUrl(const QUrl &url) override {
+    opened.push_back(url);
+    return true;
+  }
+  std::vector<QUrl> opened;
+};
+
+// The application's context for one test: virtual time, a real router, real network access,
+// a temporary application-support directory and a recording URL launcher.
+class TestContext {
+public:
+  explicit TestContext(const QString &serverBaseUrl = {});
+
+  AppContext context;
+  ManualClock clock;
+  QNetworkAccessManager network;
+  AppRouter router;
+  PlatformServices platform;
+  QTemporaryDir dataDir;
+  RecordingUrlLauncher *urlLauncher = nullptr;
+};
