@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zentrel.Core
 
 // A screen's title bar: centred title, optional back arrow on the left.
@@ -13,23 +12,25 @@ Rectangle {
     implicitHeight: 56
     color: AppTheme.dark.titleBarBackground
 
-    AbstractButton {
+    ButtonBase {
         id: backButton
+        objectName: "titleBarBack"
         visible: root.showBack
         anchors.left: parent.left
         anchors.leftMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 48
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
         Accessible.name: AppStrings.isRu ? "Назад" : "Back"
         onClicked: root.back()
-        background: Rectangle {
+
+        Rectangle {
+            anchors.fill: parent
             radius: width / 2
             color: backButton.hovered || backButton.visualFocus ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
         }
-        contentItem: Icon {
+        Icon {
+            anchors.centerIn: parent
             name: "arrow_back"
             size: 24
             color: AppTheme.dark.titleBarForeground

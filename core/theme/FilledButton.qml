@@ -1,25 +1,29 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zentrel.Core
 
-// The primary action: light face, black label, full width.
-Button {
+// The primary action: light face, black label.
+ButtonBase {
     id: root
 
-    implicitHeight: AppTheme.dark.buttonMinHeight
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
+    property string text
 
-    background: Rectangle {
+    implicitWidth: label.implicitWidth + 48
+    implicitHeight: AppTheme.dark.buttonMinHeight
+    Accessible.name: text
+
+    Rectangle {
+        anchors.fill: parent
         radius: AppTheme.dark.buttonRadius
         color: AppTheme.dark.filledButtonBackground
         opacity: root.enabled ? (root.down ? 0.85 : 1.0) : 0.45
         border.width: root.visualFocus ? 2 : 0
         border.color: AppTheme.dark.accent
     }
-    contentItem: Text {
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
         text: root.text
         color: AppTheme.dark.filledButtonLabel
         opacity: root.enabled ? 1.0 : 0.6

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zentrel.Core
 
 // The quiet close/back/cancel button: no ripple, only its icon or label brightens while hovered
 // or focused.
-AbstractButton {
+ButtonBase {
     id: root
 
     property string iconName
@@ -14,14 +13,10 @@ AbstractButton {
 
     readonly property color tint: hovered || activeFocus ? "white" : AppTheme.dark.muted
 
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    padding: 0
     implicitWidth: iconName !== "" ? boxSize : labelText.implicitWidth + 16
     implicitHeight: iconName !== "" ? boxSize : labelText.implicitHeight + 12
-    background: null
+    cursorShape: Qt.ArrowCursor
 
-    Accessible.role: Accessible.Button
     Accessible.name: {
         if (iconName === "close")
             return AppStrings.isRu ? "Закрыть" : "Close"
@@ -30,27 +25,24 @@ AbstractButton {
         return label
     }
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-
-    contentItem: Item {
-        Icon {
-            anchors.centerIn: parent
-            visible: root.iconName !== ""
-            name: root.iconName
-            size: root.size
-            color: root.tint
-            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
-        }
-        Text {
-            id: labelText
-            anchors.centerIn: parent
-            visible: root.iconName === ""
-            text: root.label
-            font.pixelSize: root.size
-            font.weight: Font.Medium
-            color: root.tint
-            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
-        }
+    Icon {
+        objectName: "hoverButtonIcon"
+        anchors.centerIn: parent
+        visible: root.iconName !== ""
+        name: root.iconName
+        size: root.size
+        color: root.tint
+        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+    }
+    Text {
+        id: labelText
+        objectName: "hoverButtonLabel"
+        anchors.centerIn: parent
+        visible: root.iconName === ""
+        text: root.label
+        font.pixelSize: root.size
+        font.weight: Font.Medium
+        color: root.tint
+        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
     }
 }

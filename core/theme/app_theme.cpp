@@ -11,6 +11,13 @@ ThemeData *darkInstance() {
 
 const ThemeData &AppTheme::dark() { return *darkInstance(); }
 
+QFont AppTheme::defaultFont() {
+  QFont font(QStringLiteral("Roboto"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(14);
+  return font;
+}
+
 ThemeData *AppTheme::darkTheme() const { return darkInstance(); }
 
 AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {

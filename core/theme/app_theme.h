@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -169,6 +170,9 @@ class AppTheme : public QObject {
 public:
   // Built on first use and shared by the whole process.
   static const ThemeData &dark();
+  // The interface font: Roboto (installed with the application's packages), falling back to the
+  // system's sans-serif face, 14 px.
+  static QFont defaultFont();
   static AppTheme *create(QQmlEngine *, QJSEngine *);
 
   ThemeData *darkTheme() const;

@@ -4,6 +4,7 @@
 #include "app_theme.h"
 #include "host_geometry.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -18,6 +19,7 @@ HostWindow::~HostWindow() {
 }
 
 bool HostWindow::create(const QList<PluginRegistration> &plugins) {
+  QGuiApplication::setFont(AppTheme::defaultFont());
   m_engine = std::make_unique<QQmlEngine>();
   m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
   m_view->setTitle(QStringLiteral("Zentrel"));

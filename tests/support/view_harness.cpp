@@ -1,6 +1,9 @@
 #include "view_harness.h"
 
+#include "app_theme.h"
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -12,6 +15,7 @@ QUrl appViewUrl(const char *module, const char *file) {
 
 ViewHarness::ViewHarness(QSize size)
     : m_engine(std::make_unique<QQmlEngine>()), m_view(std::make_unique<QQuickView>(m_engine.get(), nullptr)) {
+  QGuiApplication::setFont(AppTheme::defaultFont());
   m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
   m_engine->setOutputWarningsToStandardError(false);
   QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {

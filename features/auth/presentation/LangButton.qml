@@ -1,25 +1,22 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zentrel.Core
 
-AbstractButton {
+ButtonBase {
     id: root
 
     property string label
     property bool selected
     signal activated()
 
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     implicitWidth: labelText.implicitWidth + 32
     implicitHeight: labelText.implicitHeight + 16
     Accessible.name: label
+    Accessible.checkable: true
     Accessible.checked: selected
     onClicked: activated()
-    Keys.onReturnPressed: activated()
-    Keys.onEnterPressed: activated()
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 10
         color: root.selected ? AppTheme.dark.accent
                              : (root.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
@@ -28,13 +25,12 @@ AbstractButton {
         Behavior on color { ColorAnimation { duration: 200 } }
     }
 
-    contentItem: Text {
+    Text {
         id: labelText
+        anchors.centerIn: parent
         text: root.label
         color: "white"
         font.pixelSize: 14
         font.weight: root.selected ? 600 : 500
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Zentrel.Core
 import Zentrel.Auth
 
@@ -12,7 +11,7 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.dark.hairline
 
-    RowLayout {
+    Row {
         id: row
         anchors.centerIn: parent
         spacing: 4

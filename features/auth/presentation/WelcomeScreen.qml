@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Zentrel.Core
 import Zentrel.Auth
 
@@ -11,83 +9,85 @@ Rectangle {
 
     color: AppTheme.dark.screenBackground
 
-    BusyIndicator {
+    Loader {
         anchors.centerIn: parent
-        visible: screen.state.checking
-        running: visible
+        active: screen.state.checking
+        sourceComponent: Spinner {}
     }
 
-    ColumnLayout {
+    Item {
         visible: !screen.state.checking
         anchors.fill: parent
         anchors.topMargin: 24
         anchors.bottomMargin: 32
-        spacing: 0
 
         LanguageSwitcher {
-            Layout.alignment: Qt.AlignHCenter
+            id: switcher
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
         }
 
-        Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }
+        Column {
+            id: brand
+            // Centred in the space between the switch and the buttons, a little above the middle.
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: switcher.height + (buttons.y - switcher.height - height) / 3
+            width: parent.width - 48
+            spacing: 0
 
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 88
-            implicitHeight: 88
-            radius: AppTheme.dark.cornerRadius
-            color: Qt.rgba(AppTheme.dark.accent.r, AppTheme.dark.accent.g, AppTheme.dark.accent.b, 0.18)
-            border.width: 1
-            border.color: AppTheme.dark.hairline
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 88
+                height: 88
+                radius: AppTheme.dark.cornerRadius
+                color: Qt.rgba(AppTheme.dark.accent.r, AppTheme.dark.accent.g, AppTheme.dark.accent.b, 0.18)
+                border.width: 1
+                border.color: AppTheme.dark.hairline
 
-            Icon {
-                anchors.centerIn: parent
-                name: "chat_bubble"
-                size: 40
-                color: "white"
+                ChatBadgeIcon {
+                    anchors.centerIn: parent
+                }
+            }
+
+            Item { width: 1; height: 24 }
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Zentrel"
+                color: AppTheme.dark.headlineLargeColor
+                font.pixelSize: AppTheme.dark.headlineLargeSize
+                font.weight: AppTheme.dark.headlineLargeWeight
+            }
+
+            Item { width: 1; height: 8 }
+
+            Text {
+                width: parent.width
+                text: AppStrings.secureMessaging
+                color: AppTheme.dark.bodyMediumColor
+                font.pixelSize: AppTheme.dark.bodyMediumSize
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
             }
         }
 
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 24
-            text: "Zentrel"
-            color: AppTheme.dark.headlineLargeColor
-            font.pixelSize: AppTheme.dark.headlineLargeSize
-            font.weight: AppTheme.dark.headlineLargeWeight
-        }
-
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            Layout.maximumWidth: content.width
-            text: AppStrings.secureMessaging
-            color: AppTheme.dark.bodyMediumColor
-            font.pixelSize: AppTheme.dark.bodyMediumSize
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-        }
-
-        Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }
-
-        ColumnLayout {
-            id: content
-            Layout.alignment: Qt.AlignHCenter
-            Layout.fillWidth: true
-            Layout.maximumWidth: 440
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+        Column {
+            id: buttons
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(440, parent.width - 48)
             spacing: 12
 
             FilledButton {
                 objectName: "createAccountButton"
-                Layout.fillWidth: true
+                width: parent.width
                 text: AppStrings.createAccount
                 onClicked: screen.state.createAccount()
             }
 
             OutlinedButton {
                 objectName: "loginButton"
-                Layout.fillWidth: true
+                width: parent.width
                 text: AppStrings.login
                 onClicked: screen.state.signIn()
             }
