@@ -14,14 +14,16 @@ Rectangle {
         model: root.app.router
 
         delegate: Loader {
+            id: page
+
             required property url viewUrl
             required property QtObject pageState
             required property int index
 
             anchors.fill: parent
-            visible: index === root.app.router.depth - 1
+            visible: page.index === root.app.router.depth - 1
             focus: visible
-            Component.onCompleted: setSource(viewUrl, { "state": pageState })
+            Component.onCompleted: setSource(page.viewUrl, { "state": page.pageState })
         }
     }
 }
