@@ -1,0 +1,65 @@
+#pragma once
+
+#include "api_config.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <chrono>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+class Clock;
+class QNetworkAccessManager;
+struct AppContext;
+
+// Query parameters, sent in this order.
+using HttpQuery = QList<std::pair<QString, QString>>;
+
+// The one file of a multipart form upload.
+struct HttpFilePart {
+  QByteArray fieldName;
+  QByteArray fileName;
+  QByteArray contentType;
+  QByteArray data;
+};
+
+// The HTTP client every request object owns: the server's base address as it was when the client
+// was made, a connection time-out that leaves slow answers alone, JSON bodies written in the
+// caller's key order and answers decoded as JSON. A status outside 200 to 299, a failed or
+// timed-out connection fails with a RequestError; the answer of a success is returned as decoded
+// (null for an empty body, a JSON string for a body that is not JSON).
+class HttpClient {
+public:
+  // Connecting must finish within this; receiving the answer may take as long as it takes.
+  static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+
+  explicit HttpClient(const AppContext &context);
+  HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api);
+
+  QString baseUrl() const { return m_baseUrl; }
+  // The base address, the absolute path and the query, percent-encoded so that every value
+  // (including "+", "&" and "=") reaches the server as it was given.
+  QUrl url(const QString &absolutePath, const HttpQuery &query = {}) const;
+
+  QCoro::Task<boost::json::value> get(QString absolutePath, HttpQuery query = {}) const;
+  // Sends the object as a JSON body, keys in the object's order.
+  QCoro::Task<boost::json::value> post(QString absolutePath, boost::json::object body, HttpQuery query = {}) const;
+  // A POST with an empty body.
+  QCoro::Task<boost::json::value> postEmpty(QString absolutePath, HttpQuery query = {}) const;
+  // A multipart/form-data POST holding exactly one file part.
+  QCoro::Task<boost::json::value> postFile(QString absolutePath, HttpFilePart file, HttpQuery query = {}) const;
+
+  // Decodes an answer body the way every request reads it.
+  static boost::json::value decodeBody(const QByteArray &bytes);
+
+private:
+  QNetworkAccessManager *m_network;
+  Clock *m_clock;
+  QString m_baseUrl;
+};
