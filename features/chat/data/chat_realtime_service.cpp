@@ -1,0 +1,139 @@
+#include "chat_realtime_service.h"
+
+#include "await_signal.h"
+#include "clock.h"
+
+#include <QPointer>
+#include <QWebSocket>
+
+#include <boost/json/serialize.hpp>
+
+namespace {
+
+const QString kPing = QStringLiteral("ping");
+
+bool isOpen(const QWebSocket *socket) {
+  return socket->state() == QAbstractSocket::ConnectedState;
+}
+
+} // namespace
+
+ChatRealtimeService::ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent)
+    : QObject(parent), m_clock(clock), m_api(api), m_pingTimer(clock->createTimer()),
+      m_reconnectTimer(clock->createTimer()) {
+  m_pingTimer->setSingleShot(false);
+  m_reconnectTimer->setSingleShot(true);
+  QObject::connect(m_pingTimer.get(), &ClockTimer::timeout, this, &ChatRealtimeService::keepAlive);
+  QObject::connect(m_reconnectTimer.get(), &ClockTimer::timeout, this, &ChatRealtimeService::openSocket);
+}
+
+ChatRealtimeService::~ChatRealtimeService() {
+  if (QWebSocket *channel = takeChannel())
+    channel->abort();
+}
+
+ChatRealtimeService::State ChatRealtimeService::state() const {
+  if (!m_currentUserId)
+    return State::Idle;
+  if (m_channel)
+    return isOpen(m_channel) ? State::Open : State::Opening;
+  return m_reconnectTimer->isActive() ? State::Waiting : State::Stopped;
+}
+
+QCoro::Task<> ChatRealtimeService::connect(qint64 userId) {
+  if (m_currentUserId == userId && m_channel)
+    co_return;
+  const quint64 generation = ++m_generation;
+  QPointer<ChatRealtimeService> self(this);
+  co_await closeChannel();
+  if (!self || generation != m_generation)
+    co_return;
+  m_currentUserId = userId;
+  openSocket();
+}
+
+QCoro::Task<> ChatRealtimeService::disconnect() {
+  ++m_generation;
+  return closeChannel();
+}
+
+QCoro::Task<> ChatRealtimeService::closeChannel() {
+  m_reconnectTimer->stop();
+  m_pingTimer->stop();
+  QPointer<QWebSocket> channel = takeChannel();
+  if (!channel)
+    co_return;
+  if (!isOpen(channel)) {
+    // Nothing to close politely before the handshake is done.
+    channel->abort();
+    channel->deleteLater();
+    co_return;
+  }
+  // A server that never answers the close must not hold up the next connection.
+  std::unique_ptr<ClockTimer> bound = m_clock->startSingleShot(kCloseTimeout);
+  QObject::connect(bound.get(), &ClockTimer::timeout, channel, &QWebSocket::abort);
+  channel->close();
+  if (channel && channel->state() != QAbstractSocket::UnconnectedState)
+    co_await awaitSignal(channel.data(), &QWebSocket::disconnected);
+  if (channel)
+    channel->deleteLater();
+}
+
+QWebSocket *ChatRealtimeService::takeChannel() {
+  QWebSocket *channel = m_channel;
+  m_channel = nullptr;
+  if (channel)
+    QObject::disconnect(channel, nullptr, this, nullptr);
+  return channel;
+}
+
+void ChatRealtimeService::openSocket() {
+  if (!m_currentUserId)
+    return;
+  auto *channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  m_channel = channel;
+  // Only the current socket may report; a replaced one is detached before it is closed.
+  QObject::connect(channel, &QWebSocket::disconnected, this, &ChatRealtimeService::scheduleReconnect);
+  QObject::connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                   &ChatRealtimeService::scheduleReconnect);
+  QObject::connect(channel, &QWebSocket::textMessageReceived, this, &ChatRealtimeService::handleMessage);
+  m_pingTimer->start(kPingInterval);
+  channel->open(m_api.wsUriForUser(*m_currentUserId));
+}
+
+void ChatRealtimeService::scheduleReconnect() {
+  if (!m_currentUserId)
+    return;
+  // The socket has failed: drop it without a close handshake it can no longer carry.
+  if (QWebSocket *channel = takeChannel()) {
+    channel->abort();
+    channel->deleteLater();
+  }
+  m_pingTimer->stop();
+  if (m_reconnectTimer->isActive())
+    return;
+  m_reconnectTimer->start(kReconnectDelay);
+}
+
+void ChatRealtimeService::keepAlive() {
+  if (!m_channel)
+    return;
+  // A socket still not open after a whole interval cannot take the keep-alive: that is a failure.
+  if (!isOpen(m_channel) || m_channel->sendTextMessage(kPing) != kPing.size())
+    scheduleReconnect();
+}
+
+void ChatRealtimeService::handleMessage(const QString &frame) {
+  if (std::optional<ChatRealtimeEvent> event = ChatRealtimeEvent::fromFrame(frame))
+    emit events(*event);
+}
+
+void ChatRealtimeService::sendTyping(qint64 receiverUserId, bool isTyping) {
+  if (!m_channel || !isOpen(m_channel))
+    return;
+  boost::json::object frame;
+  frame["type"] = "typing";
+  frame["receiverUserId"] = receiverUserId;
+  frame["isTyping"] = isTyping;
+  m_channel->sendTextMessage(QString::fromStdString(boost::json::serialize(frame)));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "api_config.h"
+#include "chat_realtime_event.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class Clock;
+class ClockTimer;
+class QWebSocket;
+
+// The process's one realtime connection: a WebSocket for the signed-in user that turns inbound
+// frames into events for any number of listeners, carries typing notifications and a
+// keep-alive, and reopens itself 2 seconds after any failure until it is told to stop.
+//
+// Listeners connect to `events`; every event reaches them in frame order, across reconnects.
+// `connect` and `disconnect` hide QObject's overloads of the same names inside this class:
+// connect to its signal with QObject::connect.
+class ChatRealtimeService : public QObject {
+  Q_OBJECT
+public:
+  enum class State {
+    Idle,    // no user yet
+    Opening, // socket created, handshake pending
+    Open,    // frames flowing, keep-alive running
+    Waiting, // no socket, reconnect pending
+    Stopped, // no socket, no timers, the user kept
+  };
+  Q_ENUM(State)
+
+  static constexpr std::chrono::milliseconds kPingInterval{20000};
+  static constexpr std::chrono::milliseconds kReconnectDelay{2000};
+  // How long `disconnect` waits for the server to answer the close before dropping the socket.
+  static constexpr std::chrono::milliseconds kCloseTimeout{5000};
+
+  ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent = nullptr);
+  ~ChatRealtimeService() override;
+
+  // Opens the socket for the user. Nothing happens when a socket for that user already exists
+  // (open or opening); otherwise the old socket is closed first and the new one opened at once,
+  // even during a reconnect wait. When calls overlap, the last one wins.
+  QCoro::Task<> connect(qint64 userId);
+  // Stops everything: timers, the inbound frames, the socket (completes once it is closed).
+  // The user is kept; nothing reopens until the next `connect`.
+  QCoro::Task<> disconnect();
+  // Fire and forget; dropped when no socket is open.
+  void sendTyping(qint64 receiverUserId, bool isTyping);
+
+  State state() const;
+  std::optional<qint64> currentUserId() const { return m_currentUserId; }
+
+signals:
+  void events(const ChatRealtimeEvent &event);
+
+private:
+  QCoro::Task<> closeChannel();
+  void openSocket();
+  void scheduleReconnect();
+  void handleMessage(const QString &frame);
+  void keepAlive();
+  // Detaches the current socket from this service and returns it, or null.
+  QWebSocket *takeChannel();
+
+  Clock *m_clock;
+  ApiConfig m_api;
+  QWebSocket *m_channel = nullptr; // a child of this service
+  std::unique_ptr<ClockTimer> m_pingTimer;
+  std::unique_ptr<ClockTimer> m_reconnectTimer;
+  std::optional<qint64> m_currentUserId;
+  // Moves on every connect and disconnect, so an older call that resumes late does nothing.
+  quint64 m_generation = 0;
+};
