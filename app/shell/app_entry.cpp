@@ -2,6 +2,7 @@
 
 #include "app_language.h"
 #include "app_router.h"
+#include "chat_realtime_service.h"
 #include "clock.h"
 #include "routes.h"
 #include "zentrel_app.h"
@@ -28,9 +29,11 @@ bool AppEntry::main(QQuickView &view) {
 
   m_clock = std::make_unique<SystemClock>();
   m_network = std::make_unique<QNetworkAccessManager>();
+  m_realtime = std::make_unique<ChatRealtimeService>(m_clock.get(), m_context.api);
   m_router = std::make_unique<AppRouter>();
   m_context.clock = m_clock.get();
   m_context.network = m_network.get();
+  m_context.realtime = m_realtime.get();
   m_context.navigator = m_router.get();
   m_context.language = AppLanguage::instance();
   m_context.platform = &m_platform;

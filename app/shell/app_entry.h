@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppRouter;
+class ChatRealtimeService;
 class QNetworkAccessManager;
 class QQuickView;
 class SystemClock;
@@ -38,6 +39,8 @@ private:
   PlatformServices m_platform;
   std::unique_ptr<SystemClock> m_clock;
   std::unique_ptr<QNetworkAccessManager> m_network;
+  // Outlives the router's screens, which may still stop it while they go away.
+  std::unique_ptr<ChatRealtimeService> m_realtime;
   std::unique_ptr<AppRouter> m_router;
   std::unique_ptr<ZentrelApp> m_app;
   AppContext m_context;
