@@ -80,8 +80,16 @@ QCoro::Task<boost::json::value> exchange(Clock *clock, std::function<QNetworkRep
   throw RequestError(RequestError::Kind::Connection, reply->errorString());
 }
 
-QNetworkRequest jsonRequest(const QUrl &url) {
+// Every status outside 200 to 299 is the caller's to see, redirects included: following one
+// would send the body (and the account key in it) wherever the answer points.
+QNetworkRequest baseRequest(const QUrl &url) {
   QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  return request;
+}
+
+QNetworkRequest jsonRequest(const QUrl &url) {
+  QNetworkRequest request = baseRequest(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   return request;
 }
@@ -106,7 +114,7 @@ QUrl HttpClient::url(const QString &absolutePath, const HttpQuery &query) const 
 
 QCoro::Task<boost::json::value> HttpClient::get(QString absolutePath, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  const QNetworkRequest request(url(absolutePath, query));
+  const QNetworkRequest request = baseRequest(url(absolutePath, query));
   return exchange(m_clock, [network, request] { return network->get(request); });
 }
 
@@ -120,7 +128,7 @@ QCoro::Task<boost::json::value> HttpClient::post(QString absolutePath, boost::js
 
 QCoro::Task<boost::json::value> HttpClient::postEmpty(QString absolutePath, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  QNetworkRequest request(url(absolutePath, query));
+  QNetworkRequest request = baseRequest(url(absolutePath, query));
   // Without a type Qt would warn on the console and label the empty body a form.
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
   return exchange(m_clock, [network, request] { return network->post(request, QByteArray()); });
@@ -128,7 +136,7 @@ QCoro::Task<boost::json::value> HttpClient::postEmpty(QString absolutePath, Http
 
 QCoro::Task<boost::json::value> HttpClient::postFile(QString absolutePath, HttpFilePart file, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  const QNetworkRequest request(url(absolutePath, query));
+  const QNetworkRequest request = baseRequest(url(absolutePath, query));
   return exchange(m_clock, [network, request, file] {
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;

@@ -130,7 +130,7 @@ ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent), m_ser
     if (reply.held)
       m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
     else
-      responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+      answer(responder, reply);
     emit requestReceived();
   });
   m_port = m_server->listen(QHostAddress::LocalHost, 0);
@@ -164,5 +164,14 @@ void ScriptedHttpServer::answerHeld(const ScriptedReply &reply) {
     return;
   std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.front());
   m_held.pop_front();
-  responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+  answer(*responder, reply);
+}
+
+void ScriptedHttpServer::answer(QHttpServerResponder &responder, const ScriptedReply &reply) {
+  responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+  responder.writeHeader("Content-Type", reply.contentType);
+  responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+  for (const auto &[name, value] : reply.headers)
+    responder.writeHeader(name, value);
+  responder.writeBody(reply.body);
 }

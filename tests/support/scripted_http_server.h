@@ -42,6 +42,7 @@ struct ScriptedReply {
   int status = 200;
   QByteArray body = "{}";
   QByteArray contentType = "application/json";
+  QList<std::pair<QByteArray, QByteArray>> headers; // sent besides the type and length
   bool held = false;
 
   static ScriptedReply json(const QByteArray &body, int status = 200);
@@ -79,6 +80,7 @@ signals:
 
 private:
   ScriptedReply takeReply(const QByteArray &method, const QString &path);
+  static void answer(QHttpServerResponder &responder, const ScriptedReply &reply);
 
   std::unique_ptr<QHttpServer> m_server;
   quint16 m_port = 0;

@@ -1,9 +1,7 @@
 #include "chat_realtime_service.h"
 
-#include "await_signal.h"
 #include "clock.h"
 
-#include <QPointer>
 #include <QWebSocket>
 
 #include <boost/json/serialize.hpp>
@@ -43,40 +41,28 @@ ChatRealtimeService::State ChatRealtimeService::state() const {
 QCoro::Task<> ChatRealtimeService::connect(qint64 userId) {
   if (m_currentUserId == userId && m_channel)
     co_return;
-  const quint64 generation = ++m_generation;
-  QPointer<ChatRealtimeService> self(this);
-  co_await closeChannel();
-  if (!self || generation != m_generation)
-    co_return;
+  closeChannel();
   m_currentUserId = userId;
   openSocket();
 }
 
 QCoro::Task<> ChatRealtimeService::disconnect() {
-  ++m_generation;
-  return closeChannel();
+  closeChannel();
+  co_return;
 }
 
-QCoro::Task<> ChatRealtimeService::closeChannel() {
+void ChatRealtimeService::closeChannel() {
   m_reconnectTimer->stop();
   m_pingTimer->stop();
-  QPointer<QWebSocket> channel = takeChannel();
+  QWebSocket *channel = takeChannel();
   if (!channel)
-    co_return;
-  if (!isOpen(channel)) {
-    // Nothing to close politely before the handshake is done.
+    return;
+  // The close frame is written at once; before the handshake there is nothing to close politely.
+  if (isOpen(channel))
+    channel->close();
+  else
     channel->abort();
-    channel->deleteLater();
-    co_return;
-  }
-  // A server that never answers the close must not hold up the next connection.
-  std::unique_ptr<ClockTimer> bound = m_clock->startSingleShot(kCloseTimeout);
-  QObject::connect(bound.get(), &ClockTimer::timeout, channel, &QWebSocket::abort);
-  channel->close();
-  if (channel && channel->state() != QAbstractSocket::UnconnectedState)
-    co_await awaitSignal(channel.data(), &QWebSocket::disconnected);
-  if (channel)
-    channel->deleteLater();
+  channel->deleteLater();
 }
 
 QWebSocket *ChatRealtimeService::takeChannel() {

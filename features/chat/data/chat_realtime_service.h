@@ -19,7 +19,8 @@ class QWebSocket;
 // frames into events for any number of listeners, carries typing notifications and a
 // keep-alive, and reopens itself 2 seconds after any failure until it is told to stop.
 //
-// Listeners connect to `events`; every event reaches them in frame order, across reconnects.
+// Listeners connect to `events`; every event reaches them in frame order, across reconnects,
+// as its frame arrives (a listener that must not be re-entered connects queued).
 // `connect` and `disconnect` hide QObject's overloads of the same names inside this class:
 // connect to its signal with QObject::connect.
 class ChatRealtimeService : public QObject {
@@ -36,17 +37,15 @@ public:
 
   static constexpr std::chrono::milliseconds kPingInterval{20000};
   static constexpr std::chrono::milliseconds kReconnectDelay{2000};
-  // How long `disconnect` waits for the server to answer the close before dropping the socket.
-  static constexpr std::chrono::milliseconds kCloseTimeout{5000};
 
   ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent = nullptr);
   ~ChatRealtimeService() override;
 
   // Opens the socket for the user. Nothing happens when a socket for that user already exists
   // (open or opening); otherwise the old socket is closed first and the new one opened at once,
-  // even during a reconnect wait. When calls overlap, the last one wins.
+  // even during a reconnect wait. Both complete without suspending.
   QCoro::Task<> connect(qint64 userId);
-  // Stops everything: timers, the inbound frames, the socket (completes once it is closed).
+  // Stops everything: timers, the inbound frames, the socket (its close frame is written).
   // The user is kept; nothing reopens until the next `connect`.
   QCoro::Task<> disconnect();
   // Fire and forget; dropped when no socket is open.
@@ -59,7 +58,7 @@ signals:
   void events(const ChatRealtimeEvent &event);
 
 private:
-  QCoro::Task<> closeChannel();
+  void closeChannel();
   void openSocket();
   void scheduleReconnect();
   void handleMessage(const QString &frame);
@@ -73,6 +72,4 @@ private:
   std::unique_ptr<ClockTimer> m_pingTimer;
   std::unique_ptr<ClockTimer> m_reconnectTimer;
   std::optional<qint64> m_currentUserId;
-  // Moves on every connect and disconnect, so an older call that resumes late does nothing.
-  quint64 m_generation = 0;
 };

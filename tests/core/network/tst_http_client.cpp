@@ -133,6 +133,21 @@ private slots:
     QCOMPARE(error->detail(), detail);
   }
 
+  void redirectIsNotFollowed() {
+    ScriptedHttpServer server;
+    ScriptedReply redirect = ScriptedReply::json("", 307);
+    redirect.headers.append({"Location", (server.baseUrl() + "/elsewhere").toLatin1()});
+    server.script("/auth/ensure", redirect);
+    TestContext test(server.baseUrl());
+    const HttpClient http(test.context);
+    auto outcome = startTask(http.post(QStringLiteral("/auth/ensure"), {{"accountKey", "secret"}}));
+    QTRY_VERIFY(outcome->done);
+    const std::optional<RequestError> error = failureAs<RequestError>(*outcome);
+    QVERIFY(error);
+    QCOMPARE(error->statusCode(), 307);
+    QCOMPARE(server.requestCount(), 1);
+  }
+
   void refusedConnectionIsAConnectionError() {
     quint16 port = 0;
     {

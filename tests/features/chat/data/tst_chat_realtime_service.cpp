@@ -264,19 +264,17 @@ private slots:
     QVERIFY(server.isOpen(1));
   }
 
-  void overlappingConnectsEndWithTheLastUser() {
+  void switchingUsersTwiceLeavesOneSocketForTheLast() {
     ManualClock clock;
     ScriptedWebSocketServer server;
     ChatRealtimeService service(&clock, server.api());
     QVERIFY(openFor(service, server, 1, 0));
-    auto toTwo = startTask(service.connect(2)); // waits for the close of user 1's socket
-    auto toThree = startTask(service.connect(3));
-    QTRY_VERIFY(toTwo->done && toThree->done);
+    startTask(service.connect(2)); // replaced before its handshake is done
+    startTask(service.connect(3));
     QTRY_COMPARE(service.state(), State::Open);
     QCOMPARE(service.currentUserId(), std::optional<qint64>(3));
-    QTRY_COMPARE(server.openCount(), 1);
-    QCOMPARE(server.connectionCount(), 2);
-    QCOMPARE(server.path(1), QStringLiteral("/ws/3"));
+    QTRY_VERIFY(server.openCount() == 1 && server.isOpen(server.connectionCount() - 1));
+    QCOMPARE(server.path(server.connectionCount() - 1), QStringLiteral("/ws/3"));
   }
 
   void nothingWrittenOrReopenedAfterDisconnect_data() {
