@@ -2,6 +2,7 @@
 
 #include "app_language.h"
 #include "app_router.h"
+#include "avatar_image_provider.h"
 #include "chat_realtime_service.h"
 #include "clock.h"
 #include "routes.h"
@@ -44,6 +45,10 @@ bool AppEntry::main(QQuickView &view) {
   m_router->go(QString::fromLatin1(AppRouter::kStartLocation));
 
   view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  const QString cacheDir = m_platform.appDirectories
+                               ? m_platform.appDirectories->appSupportDir() + QStringLiteral("/cache/avatars")
+                               : QString();
+  view.engine()->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider(cacheDir));
   view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
   view.setSource(QUrl(QString::fromLatin1(kMainView)));
   if (view.status() != QQuickView::Ready || !view.rootObject()) {

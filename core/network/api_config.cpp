@@ -53,3 +53,25 @@ QUrl ApiConfig::wsUriForUser(qint64 userId) const {
   url.setPath(m_base.path() + QStringLiteral("/ws/") + QString::number(userId));
   return url;
 }
+
+QUrl ApiConfig::resolveMediaUrl(const QString &address) const {
+  const QString text = address.trimmed();
+  if (text.isEmpty())
+    return {};
+  const QUrl url(text);
+  if (!url.isValid())
+    return {};
+  if (url.scheme().isEmpty()) {
+    QUrl base = m_base;
+    if (!base.path().endsWith(QLatin1Char('/')))
+      base.setPath(base.path() + QLatin1Char('/'));
+    const QUrl resolved = text.startsWith(QLatin1Char('/')) && !text.startsWith(QStringLiteral("//"))
+                              ? QUrl(baseUrl() + text)
+                              : base.resolved(url);
+    return resolved.scheme() == QLatin1String("http") || resolved.scheme() == QLatin1String("https") ? resolved
+                                                                                                     : QUrl();
+  }
+  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+    return url.host().isEmpty() ? QUrl() : url;
+  return {};
+}

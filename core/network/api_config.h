@@ -31,6 +31,12 @@ public:
   // ws(s)://host:port/ws/<id>.
   QUrl wsUriForUser(qint64 userId) const;
 
+  // Where an image address from the server (an avatar) may be loaded from: an http or https
+  // address as it is, a server-relative one resolved against the base address. Anything else
+  // (file:, qrc:, data:, …) or an empty text gives an empty URL, and the caller shows its
+  // placeholder: server data never makes the client read local files or resources.
+  QUrl resolveMediaUrl(const QString &address) const;
+
 private:
   QUrl m_base;
 };

@@ -1,6 +1,7 @@
 #include "view_harness.h"
 
 #include "app_theme.h"
+#include "avatar_image_provider.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ ViewHarness::ViewHarness(QSize size)
     : m_engine(std::make_unique<QQmlEngine>()), m_view(std::make_unique<QQuickView>(m_engine.get(), nullptr)) {
   QGuiApplication::setFont(AppTheme::defaultFont());
   m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  m_engine->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider());
   m_engine->setOutputWarningsToStandardError(false);
   QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {
     for (const QQmlError &e : list)

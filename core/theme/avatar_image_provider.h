@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QQuickAsyncImageProvider>
+#include <QString>
+
+class QNetworkAccessManager;
+
+// Loads avatar images for `image://avatar/<percent-encoded address>`: downloads over http(s)
+// only (through a disk cache), scales to the requested size and cuts the picture to a circle,
+// so round avatars need no shader effects and work with the software renderer.
+class AvatarImageProvider : public QQuickAsyncImageProvider {
+public:
+  // `cacheDirectory` empty: no disk cache.
+  explicit AvatarImageProvider(QString cacheDirectory = {});
+  ~AvatarImageProvider() override;
+
+  QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+
+  // Scales `image` to cover a square of `side` pixels and makes everything outside the circle
+  // transparent.
+  static QImage toCircle(const QImage &image, int side);
+
+private:
+  QNetworkAccessManager *network();
+
+  QString m_cacheDirectory;
+  QNetworkAccessManager *m_network = nullptr; // lives on the GUI thread
+};
