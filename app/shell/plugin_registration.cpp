@@ -1,5 +1,7 @@
 #include "plugin_registration.h"
 
+#include "keychain_secure_store.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -24,8 +26,12 @@ int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegist
 
 QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
   QList<PluginRegistration> list;
-  // The open-file dialog, the secure storage and the image picker join this list as their
-  // desktop implementations land.
+  // The open-file dialog (first) and the image picker (after the secure storage) join this list
+  // as their desktop implementations land.
+  list.append({QStringLiteral("secure_storage"), [profile](PlatformServices &services) {
+                 services.secureStore =
+                     std::make_unique<KeychainSecureStore>(KeychainSecureStore::serviceNameForProfile(profile));
+               }});
   list.append({QStringLiteral("app_info"),
                [](PlatformServices &services) { services.appInfo = std::make_unique<BuildAppInfo>(); }});
   list.append({QStringLiteral("app_directories"), [profile](PlatformServices &services) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QTest>
+
 #include <exception>
 #include <memory>
 #include <optional>
@@ -61,3 +64,30 @@ template <typename E, typename T> std::optional<E> failureAs(const TaskOutcome<T
   }
   return std::nullopt;
 }
+
+// The failure's message, for test output.
+template <typename T> QString outcomeErrorText(const TaskOutcome<T> &outcome) {
+  try {
+    outcome.rethrow();
+  } catch (const std::exception &error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+  return QStringLiteral("success");
+}
+
+// Starts expr into `var` (a shared TaskOutcome), waits for it and requires success. Waits with
+// QTest::qWaitFor, which checks after every event-loop pass instead of every 50 ms as QTRY_*
+// does, so a test of a hundred keychain calls stays fast.
+#define AWAIT_OK(var, expr)                                                                                            \
+  auto var = startTask(expr);                                                                                          \
+  QVERIFY(QTest::qWaitFor([&] { return var->done; }, 10000));                                                          \
+  QVERIFY2(!var->error, qPrintable(outcomeErrorText(*var)))
+
+// Starts expr into `var`, waits for it and requires it to fail with the exception type.
+#define AWAIT_FAILS(var, expr, Exception)                                                                              \
+  auto var = startTask(expr);                                                                                          \
+  QVERIFY(QTest::qWaitFor([&] { return var->done; }, 10000));                                                          \
+  QVERIFY2(failureAs<Exception>(*var).has_value(),                                                                     \
+           qPrintable(QStringLiteral("expected " #Exception ", got: ") + outcomeErrorText(*var)))

@@ -1,6 +1,9 @@
 #include "test_context.h"
 
 #include "app_language.h"
+#include "keychain_secure_store.h"
+
+#include <QCoreApplication>
 
 TestContext::TestContext(const QString &serverBaseUrl) {
   auto launcher = std::make_unique<RecordingUrlLauncher>();
@@ -9,6 +12,7 @@ TestContext::TestContext(const QString &serverBaseUrl) {
   platform.appInfo = std::make_unique<BuildAppInfo>();
   platform.appDirectories = std::make_unique<StandardAppDirectories>(StandardAppDirectories::at(dataDir.path()));
   platform.clipboard = std::make_unique<QtClipboard>();
+  platform.secureStore = std::make_unique<KeychainSecureStore>(uniqueKeychainService());
 
   context.clock = &clock;
   context.network = &network;
@@ -17,4 +21,13 @@ TestContext::TestContext(const QString &serverBaseUrl) {
   context.platform = &platform;
   context.api = ApiConfig::resolve(serverBaseUrl);
   context.settings.updateUrl = QString::fromLatin1(AppSettings::kDefaultUpdateUrl);
+}
+
+QString TestContext::uniqueKeychainService() {
+  // Test programs run in parallel against one keyring: each context gets a service of its own.
+  static int created = 0;
+  return QStringLiteral("zentrel-test-%1-%2-%3")
+      .arg(QCoreApplication::applicationName())
+      .arg(QCoreApplication::applicationPid())
+      .arg(++created);
 }

@@ -21,10 +21,13 @@ public:
 };
 
 // The application's context for one test: virtual time, a real router, real network access,
-// a temporary application-support directory and a recording URL launcher.
+// a temporary application-support directory, a recording URL launcher and the real keychain
+// under a service name no other context uses.
 class TestContext {
 public:
   explicit TestContext(const QString &serverBaseUrl = {});
+
+  static QString uniqueKeychainService();
 
   AppContext context;
   ManualClock clock;

@@ -1,0 +1,166 @@
+#include "secure_storage_service.h"
+
+#include "app_context.h"
+#include "clock.h"
+#include "platform_services.h"
+#include "secure_key_value_store.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+
+namespace {
+
+// Coroutines of their own with the store as a parameter, so a running operation never reads
+// the service object.
+SecureKeyValueStore &require(SecureKeyValueStore *store) {
+  if (!store)
+    throw SecureStoreError("secure storage is unavailable");
+  return *store;
+}
+
+QCoro::Task<std::optional<QString>> readKey(SecureKeyValueStore *store, QString key) {
+  co_return co_await require(store).read(key);
+}
+
+QCoro::Task<> writeKey(SecureKeyValueStore *store, QString key, QString value) {
+  co_await require(store).write(key, value);
+}
+
+QCoro::Task<> removeKey(SecureKeyValueStore *store, QString key) {
+  co_await require(store).remove(key);
+}
+
+QCoro::Task<std::optional<qint64>> readUserIdFrom(SecureKeyValueStore *store) {
+  const std::optional<QString> text = co_await readKey(store, QLatin1String(SecureStorageService::kUserIdKey));
+  co_return text ? SecureStorageService::parseUserId(*text) : std::nullopt;
+}
+
+QCoro::Task<std::optional<bool>> readShowOnlineStatusFrom(SecureKeyValueStore *store) {
+  const std::optional<QString> text =
+      co_await readKey(store, QLatin1String(SecureStorageService::kShowOnlineStatusKey));
+  if (!text)
+    co_return std::nullopt;
+  co_return *text == QLatin1String("true");
+}
+
+QCoro::Task<QString> ensureSessionIdIn(SecureKeyValueStore *store, Clock *clock) {
+  const QString key = QLatin1String(SecureStorageService::kSessionIdKey);
+  const std::optional<QString> existing = co_await readKey(store, key);
+  if (existing && !existing->isEmpty())
+    co_return *existing;
+  const qint64 now = clock ? clock->nowMs() : QDateTime::currentMSecsSinceEpoch();
+  const QString created = SecureStorageService::newSessionId(now * 1000);
+  co_await writeKey(store, key, created);
+  co_return created;
+}
+
+QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store) {
+  static constexpr std::array keys = {
+      SecureStorageService::kPhraseKey,   SecureStorageService::kAccountKeyKey, SecureStorageService::kUserIdKey,
+      SecureStorageService::kUsernameKey, SecureStorageService::kFirstNameKey,  SecureStorageService::kLastNameKey,
+      SecureStorageService::kAvatarKey,   SecureStorageService::kSessionIdKey,
+  };
+  for (const char *key : keys)
+    co_await removeKey(store, QLatin1String(key));
+}
+
+} // namespace
+
+SecureStorageService::SecureStorageService(const AppContext &context)
+    : m_store(context.platform ? context.platform->secureStore.get() : nullptr), m_clock(context.clock) {}
+
+SecureStorageService::SecureStorageService(SecureKeyValueStore *store, Clock *clock) : m_store(store), m_clock(clock) {}
+
+QCoro::Task<> SecureStorageService::savePhrase(const QString &phrase) const {
+  return writeKey(m_store, QLatin1String(kPhraseKey), phrase);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readPhrase() const {
+  return readKey(m_store, QLatin1String(kPhraseKey));
+}
+QCoro::Task<> SecureStorageService::saveAccountKey(const QString &accountKey) const {
+  return writeKey(m_store, QLatin1String(kAccountKeyKey), accountKey);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readAccountKey() const {
+  return readKey(m_store, QLatin1String(kAccountKeyKey));
+}
+QCoro::Task<> SecureStorageService::saveUserId(qint64 userId) const {
+  return writeKey(m_store, QLatin1String(kUserIdKey), QString::number(userId));
+}
+QCoro::Task<std::optional<qint64>> SecureStorageService::readUserId() const {
+  return readUserIdFrom(m_store);
+}
+QCoro::Task<> SecureStorageService::saveUsername(const QString &username) const {
+  return writeKey(m_store, QLatin1String(kUsernameKey), username);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readUsername() const {
+  return readKey(m_store, QLatin1String(kUsernameKey));
+}
+QCoro::Task<> SecureStorageService::saveFirstName(const QString &firstName) const {
+  return writeKey(m_store, QLatin1String(kFirstNameKey), firstName);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readFirstName() const {
+  return readKey(m_store, QLatin1String(kFirstNameKey));
+}
+QCoro::Task<> SecureStorageService::saveLastName(const QString &lastName) const {
+  return writeKey(m_store, QLatin1String(kLastNameKey), lastName);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readLastName() const {
+  return readKey(m_store, QLatin1String(kLastNameKey));
+}
+QCoro::Task<> SecureStorageService::saveAvatar(const QString &avatar) const {
+  return writeKey(m_store, QLatin1String(kAvatarKey), avatar);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readAvatar() const {
+  return readKey(m_store, QLatin1String(kAvatarKey));
+}
+QCoro::Task<> SecureStorageService::saveSessionId(const QString &sessionId) const {
+  return writeKey(m_store, QLatin1String(kSessionIdKey), sessionId);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readSessionId() const {
+  return readKey(m_store, QLatin1String(kSessionIdKey));
+}
+QCoro::Task<QString> SecureStorageService::ensureSessionId() const {
+  return ensureSessionIdIn(m_store, m_clock);
+}
+QCoro::Task<> SecureStorageService::saveShowOnlineStatus(bool show) const {
+  return writeKey(m_store, QLatin1String(kShowOnlineStatusKey),
+                  show ? QStringLiteral("true") : QStringLiteral("false"));
+}
+QCoro::Task<std::optional<bool>> SecureStorageService::readShowOnlineStatus() const {
+  return readShowOnlineStatusFrom(m_store);
+}
+QCoro::Task<> SecureStorageService::writeValue(const QString &key, const QString &value) const {
+  return writeKey(m_store, key, value);
+}
+QCoro::Task<std::optional<QString>> SecureStorageService::readValue(const QString &key) const {
+  return readKey(m_store, key);
+}
+QCoro::Task<> SecureStorageService::deleteValue(const QString &key) const {
+  return removeKey(m_store, key);
+}
+QCoro::Task<> SecureStorageService::clearAuthSession() const {
+  return clearAuthSessionIn(m_store);
+}
+
+QString SecureStorageService::newSessionId(qint64 microsSinceEpoch) {
+  QRandomGenerator *random = QRandomGenerator::global();
+  return QStringLiteral("%1-%2-%3")
+      .arg(microsSinceEpoch)
+      .arg(random->bounded(2147483647))
+      .arg(random->bounded(2147483647));
+}
+
+std::optional<qint64> SecureStorageService::parseUserId(const QString &text) {
+  // Only what saveUserId writes: an optional sign and decimal digits, nothing around them.
+  const qsizetype digitsFrom = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+  if (text.size() == digitsFrom)
+    return std::nullopt;
+  for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+      return std::nullopt;
+  }
+  bool ok = false;
+  const qint64 id = text.toLongLong(&ok, 10);
+  return ok ? std::optional<qint64>(id) : std::nullopt;
+}
