@@ -1,5 +1,6 @@
 #include "keychain_secure_store.h"
 #include "manual_clock.h"
+#include "recording_secure_store.h"
 #include "secure_storage_service.h"
 #include "task_outcome.h"
 #include "test_context.h"
@@ -10,40 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Passes every operation to the real keychain and records it; can be told to fail the n-th
-// removal the way a locked keychain would.
-class RecordingStore final : public SecureKeyValueStore {
-public:
-  explicit RecordingStore(SecureKeyValueStore *inner) : m_inner(inner) {}
-
-  QCoro::Task<std::optional<QString>> read(const QString &key) override {
-    operations.push_back(QStringLiteral("read ") + key);
-    return m_inner->read(key);
-  }
-  QCoro::Task<> write(const QString &key, const QString &value) override {
-    operations.push_back(QStringLiteral("write ") + key);
-    return m_inner->write(key, value);
-  }
-  QCoro::Task<> remove(const QString &key) override {
-    operations.push_back(QStringLiteral("remove ") + key);
-    if (++m_removals == failRemovalNumber)
-      return failing();
-    return m_inner->remove(key);
-  }
-
-  std::vector<QString> operations;
-  int failRemovalNumber = 0;
-
-private:
-  static QCoro::Task<> failing() {
-    throw SecureStoreError("the keyring is locked");
-    co_return;
-  }
-
-  SecureKeyValueStore *m_inner;
-  int m_removals = 0;
-};
 
 const QStringList kAuthKeys = {
     "zentrel_secret_phrase", "zentrel_account_key", "zentrel_user_id", "zentrel_username",
@@ -204,7 +171,7 @@ private slots:
   }
 
   void clearAuthSessionKeepsPreferenceAndEdits() {
-    RecordingStore recording(store());
+    RecordingSecureStore recording(store());
     const SecureStorageService storage(&recording, &m_test.clock);
     for (const QString &key : kAuthKeys) {
       AWAIT_OK(written, storage.writeValue(key, QStringLiteral("v")));
@@ -237,7 +204,7 @@ private slots:
   }
 
   void storeFailuresReachTheCaller() {
-    RecordingStore recording(store());
+    RecordingSecureStore recording(store());
     const SecureStorageService storage(&recording, &m_test.clock);
     for (const QString &key : kAuthKeys) {
       AWAIT_OK(written, storage.writeValue(key, QStringLiteral("v")));
