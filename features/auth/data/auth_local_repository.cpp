@@ -1,33 +1,13 @@
 #include "auth_local_repository.h"
 
 #include "bip39.h"
+#include "plain_text.h"
 
 #include <QCryptographicHash>
 
 #include <openssl/rand.h>
 
 namespace {
-
-// White space as the phrase rules mean it: the regular-expression class \s (which includes
-// U+FEFF); trimming also drops U+0085 at either end.
-bool isSeparatorSpace(char16_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
-bool isTrimSpace(char16_t c) {
-  return isSeparatorSpace(c) || c == 0x85;
-}
-
-QString trimPhrase(const QString &text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && isTrimSpace(text[begin].unicode()))
-    ++begin;
-  while (end > begin && isTrimSpace(text[end - 1].unicode()))
-    --end;
-  return text.mid(begin, end - begin);
-}
 
 QByteArray secureRandomBytes(int count) {
   QByteArray bytes(count, Qt::Uninitialized);
@@ -74,30 +54,16 @@ QCoro::Task<PhraseKeyPair> AuthLocalRepository::login(const QString &phrase) con
 }
 
 bool AuthLocalRepository::validatePhrase(const QString &phrase) {
-  return Bip39::entropyFromPhrase(trimPhrase(phrase)).has_value();
+  return Bip39::entropyFromPhrase(PlainText::trim(phrase)).has_value();
 }
 
 QString AuthLocalRepository::buildAccountKey(const QString &phrase) {
-  const QByteArray seedText = Bip39::seed(trimPhrase(phrase)).toHex();
+  const QByteArray seedText = Bip39::seed(PlainText::trim(phrase)).toHex();
   return QString::fromLatin1(QCryptographicHash::hash(seedText, QCryptographicHash::Sha256).toHex());
 }
 
 QString AuthLocalRepository::normalizePhrase(const QString &phrase) {
-  const QString trimmed = trimPhrase(phrase);
-  QString normalized;
-  normalized.reserve(trimmed.size());
-  bool inSpace = false;
-  for (QChar c : trimmed) {
-    if (isSeparatorSpace(c.unicode())) {
-      inSpace = true;
-      continue;
-    }
-    if (inSpace)
-      normalized.append(QLatin1Char(' '));
-    inSpace = false;
-    normalized.append(c);
-  }
-  return normalized;
+  return PlainText::collapseSpaces(phrase);
 }
 
 QString AuthLocalRepository::phraseFromEntropy(const QByteArray &entropy) {

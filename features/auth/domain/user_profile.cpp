@@ -1,6 +1,7 @@
 #include "user_profile.h"
 
 #include "json_fields.h"
+#include "plain_text.h"
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -97,7 +98,7 @@ boost::json::object UserProfile::toJson() const {
 }
 
 QString UserProfile::fullName() const {
-  const QString first = m_f.firstName.value_or(QString()).trimmed();
-  const QString last = m_f.lastName.value_or(QString()).trimmed();
-  return (first + QLatin1Char(' ') + last).trimmed();
+  const QString first = PlainText::trim(m_f.firstName.value_or(QString()));
+  const QString last = PlainText::trim(m_f.lastName.value_or(QString()));
+  return PlainText::trim(first + QLatin1Char(' ') + last);
 }
