@@ -10,9 +10,8 @@
 
 namespace {
 
-const boost::json::value *lookUp(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = map.if_contains(key);
-  return value && !value->is_null() ? value : nullptr;
+bool isNull(const boost::json::value *value) {
+  return !value || value->is_null();
 }
 
 [[noreturn]] void wrongType(std::string_view key, const char *expected) {
@@ -22,48 +21,66 @@ const boost::json::value *lookUp(const boost::json::object &map, std::string_vie
 } // namespace
 
 qint64 JsonFields::requiredInt(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
+  return requiredInt(map.if_contains(key), key);
+}
+
+QString JsonFields::requiredString(const boost::json::object &map, std::string_view key) {
+  return requiredString(map.if_contains(key), key);
+}
+
+bool JsonFields::requiredBool(const boost::json::object &map, std::string_view key) {
+  return requiredBool(map.if_contains(key), key);
+}
+
+std::optional<qint64> JsonFields::optionalInt(const boost::json::object &map, std::string_view key) {
+  return optionalInt(map.if_contains(key), key);
+}
+
+std::optional<QString> JsonFields::optionalString(const boost::json::object &map, std::string_view key) {
+  return optionalString(map.if_contains(key), key);
+}
+
+std::optional<bool> JsonFields::optionalBool(const boost::json::object &map, std::string_view key) {
+  return optionalBool(map.if_contains(key), key);
+}
+
+qint64 JsonFields::requiredInt(const boost::json::value *value, std::string_view key) {
   // Integers above the signed 64-bit range parse as uint64; they are no id or count of ours.
   if (!value || !value->is_int64())
     wrongType(key, "an integer");
   return value->get_int64();
 }
 
-QString JsonFields::requiredString(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
+QString JsonFields::requiredString(const boost::json::value *value, std::string_view key) {
   if (!value || !value->is_string())
     wrongType(key, "a text");
   return toQString(value->get_string());
 }
 
-bool JsonFields::requiredBool(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
+bool JsonFields::requiredBool(const boost::json::value *value, std::string_view key) {
   if (!value || !value->is_bool())
     wrongType(key, "a truth value");
   return value->get_bool();
 }
 
-std::optional<qint64> JsonFields::optionalInt(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
-  if (!value)
+std::optional<qint64> JsonFields::optionalInt(const boost::json::value *value, std::string_view key) {
+  if (isNull(value))
     return std::nullopt;
   if (!value->is_int64())
     wrongType(key, "an integer or null");
   return value->get_int64();
 }
 
-std::optional<QString> JsonFields::optionalString(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
-  if (!value)
+std::optional<QString> JsonFields::optionalString(const boost::json::value *value, std::string_view key) {
+  if (isNull(value))
     return std::nullopt;
   if (!value->is_string())
     wrongType(key, "a text or null");
   return toQString(value->get_string());
 }
 
-std::optional<bool> JsonFields::optionalBool(const boost::json::object &map, std::string_view key) {
-  const boost::json::value *value = lookUp(map, key);
-  if (!value)
+std::optional<bool> JsonFields::optionalBool(const boost::json::value *value, std::string_view key) {
+  if (isNull(value))
     return std::nullopt;
   if (!value->is_bool())
     wrongType(key, "a truth value or null");

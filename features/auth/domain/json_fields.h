@@ -20,6 +20,14 @@ public:
   static std::optional<QString> optionalString(const boost::json::object &map, std::string_view key);
   static std::optional<bool> optionalBool(const boost::json::object &map, std::string_view key);
 
+  // The same rules on a value already looked up (null pointer: missing); `key` names it in errors.
+  static qint64 requiredInt(const boost::json::value *value, std::string_view key);
+  static QString requiredString(const boost::json::value *value, std::string_view key);
+  static bool requiredBool(const boost::json::value *value, std::string_view key);
+  static std::optional<qint64> optionalInt(const boost::json::value *value, std::string_view key);
+  static std::optional<QString> optionalString(const boost::json::value *value, std::string_view key);
+  static std::optional<bool> optionalBool(const boost::json::value *value, std::string_view key);
+
   // The value itself must be a JSON object.
   static const boost::json::object &requireObject(const boost::json::value &value);
 

@@ -232,7 +232,7 @@ private slots:
     auto outcome = startTask(storage->ensureSessionId());
     storage.reset();
     QTRY_VERIFY(outcome->done);
-    QVERIFY2(!outcome->error, qPrintable(outcome->errorText()));
+    QVERIFY2(!outcome->error, qPrintable(outcomeErrorText(*outcome)));
     QVERIFY(!outcome->value->isEmpty());
   }
 

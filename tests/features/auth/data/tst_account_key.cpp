@@ -148,7 +148,7 @@ private slots:
     RecordingSecureStore recording(test.platform.secureStore.get());
     const AuthController controller(AuthLocalRepository(SecureStorageService(&recording, &test.clock)));
     AWAIT_FAILS(login, controller.login(QStringLiteral("Abandon") + kAbout.mid(7)), InvalidPhraseError);
-    QCOMPARE(login->errorText(), QStringLiteral("invalid_phrase"));
+    QCOMPARE(outcomeErrorText(*login), QStringLiteral("invalid_phrase"));
     QVERIFY(recording.operations.empty());
   }
 
