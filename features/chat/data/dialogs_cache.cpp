@@ -41,8 +41,13 @@ QCoro::Task<> DialogsCache::save(qint64 userId, const QList<UserProfile> &rows) 
 QByteArray DialogsCache::encode(const QList<UserProfile> &rows) {
   boost::json::array array;
   array.reserve(static_cast<std::size_t>(rows.size()));
-  for (const UserProfile &row : rows)
-    array.emplace_back(row.toJson());
+  for (const UserProfile &row : rows) {
+    boost::json::object json = row.toJson();
+    // The file is plain text on disk: an account key never goes there, even if a caller hands
+    // in the signed-in profile (server rows carry the empty key anyway).
+    json["accountKey"] = "";
+    array.emplace_back(std::move(json));
+  }
   const std::string json = boost::json::serialize(array);
   return QByteArray(json.data(), static_cast<qsizetype>(json.size()));
 }

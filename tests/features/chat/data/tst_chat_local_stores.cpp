@@ -64,6 +64,21 @@ private slots:
     QCOMPARE(reloaded->value->first().userId(), 5);
   }
 
+  void accountKeyNeverReachesTheFile() {
+    TestContext test;
+    UserProfile::Fields self = row(17, QStringLiteral("note to self")).fields();
+    self.accountKey = QStringLiteral("5f2b9c0e1d");
+    AWAIT_OK(saved, DialogsCache(test.context).save(17, {UserProfile(self)}));
+    QFile file(test.dataDir.path() + QStringLiteral("/dialogs_cache_17.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(!content.contains("5f2b9c0e1d"));
+    QVERIFY(content.contains(R"("userId":17,"accountKey":"",)"));
+    AWAIT_OK(loaded, DialogsCache(test.context).load(17));
+    QCOMPARE(loaded->value->first().accountKey(), QString());
+    QCOMPARE(loaded->value->first().lastMessageText(), QStringLiteral("note to self"));
+  }
+
   void unreadableCacheReadsAsEmpty_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("element without accountKey")
