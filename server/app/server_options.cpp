@@ -1,0 +1,101 @@
+#include "server_options.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+bool parseListen(const QString &text, ServerOptions &options) {
+  const int colon = text.lastIndexOf(QLatin1Char(':'));
+  if (colon <= 0)
+    return false;
+  QString host = text.left(colon);
+  bool ok = false;
+  const uint port = text.mid(colon + 1).toUInt(&ok);
+  if (!ok || port > 65535)
+    return false;
+  if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+    host = host.mid(1, host.size() - 2);
+  QHostAddress address;
+  if (host == QLatin1String("localhost"))
+    address = QHostAddress(QHostAddress::LocalHost);
+  else if (!address.setAddress(host))
+    return false;
+  options.host = address;
+  options.port = quint16(port);
+  return true;
+}
+} // namespace
+
+ServerOptions ServerOptions::defaults() {
+  ServerOptions options;
+  QString dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (dataDir.isEmpty())
+    dataDir = QDir::homePath() + QStringLiteral("/.local/share");
+  dataDir += QStringLiteral("/zentrel-server");
+  options.databasePath = dataDir + QStringLiteral("/zentrel.sqlite3");
+  options.mediaDir = dataDir + QStringLiteral("/media");
+  return options;
+}
+
+QString serverUsage() {
+  return QStringLiteral(
+      "Usage: zentrel-server [--listen HOST:PORT] [--database sqlite:PATH] [--media-dir DIR] [--min-version X.Y.Z]\n"
+      "\n"
+      "The reference Zentrel messaging server. Its protocol carries no authentication: run it on a\n"
+      "trusted network only.\n"
+      "\n"
+      "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8000; port 0 picks a free one)\n"
+      "  --database sqlite:PATH SQLite database file (default: zentrel.sqlite3 in the user's data folder)\n"
+      "  --media-dir DIR        folder for uploaded avatars (default: media next to the database)\n"
+      "  --min-version X.Y.Z    lowest client version accepted (default 0.1.0)\n"
+      "  --help                 show this text\n");
+}
+
+ParsedOptions parseServerOptions(const QStringList &arguments) {
+  ServerOptions options = ServerOptions::defaults();
+  bool mediaGiven = false;
+  auto fail = [](const QString &why) { return ParsedOptions{std::nullopt, why, true}; };
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString arg = arguments.at(i);
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+      return {std::nullopt, serverUsage(), false};
+    QString name = arg;
+    QString value;
+    const int eq = arg.indexOf(QLatin1Char('='));
+    if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+      name = arg.left(eq);
+      value = arg.mid(eq + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments.at(i + 1);
+      if (name.startsWith(QLatin1String("--")))
+        ++i;
+    }
+    if (name == QLatin1String("--listen")) {
+      if (!parseListen(value, options))
+        return fail(QStringLiteral("--listen needs HOST:PORT, for example 127.0.0.1:8000"));
+    } else if (name == QLatin1String("--database")) {
+      if (value.startsWith(QLatin1String("postgres://")) || value.startsWith(QLatin1String("postgresql://")))
+        return fail(QStringLiteral("PostgreSQL databases are not supported by this build; use sqlite:PATH"));
+      if (!value.startsWith(QLatin1String("sqlite:")) || value.size() <= 7)
+        return fail(QStringLiteral("--database needs sqlite:PATH"));
+      options.databasePath = QDir::cleanPath(QDir::current().absoluteFilePath(value.mid(7)));
+    } else if (name == QLatin1String("--media-dir")) {
+      if (value.isEmpty())
+        return fail(QStringLiteral("--media-dir needs a folder"));
+      options.mediaDir = QDir::cleanPath(QDir::current().absoluteFilePath(value));
+      mediaGiven = true;
+    } else if (name == QLatin1String("--min-version")) {
+      static const QRegularExpression version(QStringLiteral("\\A[0-9]{1,9}\\.[0-9]{1,9}\\.[0-9]{1,9}\\z"));
+      if (!version.match(value).hasMatch())
+        return fail(QStringLiteral("--min-version needs X.Y.Z, for example 0.1.0"));
+      options.minVersion = value;
+    } else {
+      return fail(QStringLiteral("unknown option %1 (see --help)").arg(arg));
+    }
+  }
+  if (!mediaGiven)
+    options.mediaDir = QFileInfo(options.databasePath).absolutePath() + QStringLiteral("/media");
+  return {options, QString(), false};
+}

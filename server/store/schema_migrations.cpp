@@ -1,0 +1,60 @@
+#include "schema_migrations.h"
+
+const std::vector<std::vector<const char *>> &schemaMigrations() {
+  static const std::vector<std::vector<const char *>> migrations = {
+      // 1: users, device sessions, messages, dialogs.
+      {
+          // The account key itself is never stored, only its SHA-256.
+          "CREATE TABLE users ("
+          " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+          " account_key_hash TEXT NOT NULL UNIQUE,"
+          " username TEXT,"
+          " username_lower TEXT UNIQUE,"
+          " first_name TEXT,"
+          " last_name TEXT,"
+          " search_text TEXT NOT NULL DEFAULT '',"
+          " avatar_file TEXT,"
+          " has_profile INTEGER NOT NULL DEFAULT 0,"
+          " show_online_status INTEGER NOT NULL DEFAULT 1,"
+          " last_seen_at TEXT,"
+          " created_at TEXT NOT NULL)",
+          "CREATE TABLE sessions ("
+          " user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+          " session_id TEXT NOT NULL,"
+          " device_label TEXT NOT NULL,"
+          " platform TEXT NOT NULL,"
+          " app_name TEXT NOT NULL,"
+          " created_at TEXT NOT NULL,"
+          " last_active_at TEXT NOT NULL,"
+          " PRIMARY KEY (user_id, session_id))",
+          // pair_lo/pair_hi name the conversation whichever way a message goes.
+          "CREATE TABLE messages ("
+          " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+          " sender_id INTEGER NOT NULL REFERENCES users(id),"
+          " receiver_id INTEGER NOT NULL REFERENCES users(id),"
+          " pair_lo INTEGER NOT NULL,"
+          " pair_hi INTEGER NOT NULL,"
+          " message_type TEXT NOT NULL,"
+          " text TEXT NOT NULL,"
+          " voice_base64 TEXT,"
+          " voice_duration_ms INTEGER,"
+          " created_at TEXT NOT NULL,"
+          " edited_at TEXT,"
+          " delivered_at TEXT,"
+          " read_at TEXT,"
+          " hidden_for_sender INTEGER NOT NULL DEFAULT 0,"
+          " hidden_for_receiver INTEGER NOT NULL DEFAULT 0)",
+          "CREATE INDEX messages_by_pair ON messages (pair_lo, pair_hi, id)",
+          "CREATE INDEX messages_unread ON messages (receiver_id, sender_id) WHERE read_at IS NULL",
+          "CREATE INDEX messages_undelivered ON messages (receiver_id) WHERE delivered_at IS NULL",
+          "CREATE TABLE dialogs ("
+          " owner_id INTEGER NOT NULL REFERENCES users(id),"
+          " peer_id INTEGER NOT NULL REFERENCES users(id),"
+          " pin_order INTEGER,"
+          " pinned_message_id INTEGER,"
+          " PRIMARY KEY (owner_id, peer_id))",
+          "CREATE INDEX dialogs_by_peer ON dialogs (peer_id)",
+      },
+  };
+  return migrations;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <vector>
+
+// The schema, one entry per version, applied in order and never edited once released: a change
+// is a new entry at the end.
+const std::vector<std::vector<const char *>> &schemaMigrations();
