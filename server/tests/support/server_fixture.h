@@ -1,0 +1,87 @@
+#pragma once
+
+#include "server_app.h"
+#include "server_clock.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <memory>
+
+// A clock the test moves by hand.
+class ManualServerClock : public ServerClock {
+public:
+  QDateTime now() const override { return m_now; }
+  void advance(qint64 ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+  QDateTime m_now = QDateTime::currentDateTimeUtc();
+};
+
+struct HttpAnswer {
+  int status = 0; // 0: no answer (connection failed)
+  QByteArray body;
+  QByteArray contentType;
+  boost::json::value json; // null when the body is not JSON
+
+  const boost::json::object &object() const;
+  QString detail() const;
+};
+
+// A running in-process server on 127.0.0.1 with a fresh database, plus a blocking HTTP helper.
+class ServerFixture {
+public:
+  ServerFixture();
+  ~ServerFixture();
+
+  ServerApp &app() { return *m_app; }
+  ManualServerClock &clock() { return m_clock; }
+  quint16 port() const { return m_app->port(); }
+  QString mediaDir() const { return m_dir.path() + QStringLiteral("/media"); }
+  QString databasePath() const { return m_dir.path() + QStringLiteral("/zentrel.sqlite3"); }
+
+  HttpAnswer get(const QString &pathAndQuery);
+  HttpAnswer post(const QString &pathAndQuery, const QByteArray &body,
+                  const QByteArray &contentType = "application/json");
+  HttpAnswer postJson(const QString &pathAndQuery, const boost::json::value &body);
+
+  // A user with a completed profile; returns its id.
+  qint64 createUser(const QString &firstName, const QString &username = QString());
+  qint64 sendText(qint64 from, qint64 to, const QString &text);
+
+private:
+  QTemporaryDir m_dir;
+  ManualServerClock m_clock;
+  std::unique_ptr<ServerApp> m_app;
+  QNetworkAccessManager m_network;
+  int m_keySeed = 0;
+};
+
+// One user's WebSocket, recording every event frame it receives.
+class EventSocket : public QObject {
+  Q_OBJECT
+public:
+  EventSocket(quint16 port, qint64 userId);
+  bool waitConnected();
+  // Waits for (and consumes) the first recorded event of this type that matches.
+  std::optional<boost::json::object> waitFor(const char *type,
+                                             const std::function<bool(const boost::json::object &)> &match = {},
+                                             int timeoutMs = 5000);
+  // True when no such event arrives within a short while.
+  bool staysWithout(const char *type, int waitMs = 300);
+  QList<boost::json::object> &events() { return m_events; }
+  QWebSocket &socket() { return m_socket; }
+  void sendText(const QString &text) { m_socket.sendTextMessage(text); }
+
+private:
+  QWebSocket m_socket;
+  QList<boost::json::object> m_events;
+};
+
+boost::json::value parseJson(const QByteArray &text);
+QString jsonText(const boost::json::value &v); // a JSON string value as QString
