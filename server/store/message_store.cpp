@@ -50,7 +50,7 @@ qint64 MessageStore::insert(const MessageRecord &m) {
       "INSERT INTO messages (sender_id, receiver_id, pair_lo, pair_hi, message_type, text, voice_base64,"
       " voice_duration_ms, created_at, delivered_at, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {m.senderId, m.receiverId, std::min(m.senderId, m.receiverId), std::max(m.senderId, m.receiverId),
-       m.kind == MessageKind::Voice ? QStringLiteral("voice") : QStringLiteral("text"), m.text,
+       m.kind == MessageKind::Voice ? QStringLiteral("voice") : QStringLiteral("text"), notNull(m.text),
        nullableText(m.voiceBase64),
        m.voiceDurationMs ? QVariant(*m.voiceDurationMs) : QVariant(QMetaType(QMetaType::LongLong)), m.createdAt,
        nullableText(m.deliveredAt), nullableText(m.readAt)});
@@ -137,7 +137,7 @@ std::vector<MessageRecord> MessageStore::markDelivered(qint64 receiver, const QS
 }
 
 void MessageStore::setText(qint64 id, const QString &text, const QString &editedAt) {
-  m_db.run("UPDATE messages SET text = ?, edited_at = ? WHERE id = ?", {text, editedAt, id});
+  m_db.run("UPDATE messages SET text = ?, edited_at = ? WHERE id = ?", {notNull(text), editedAt, id});
 }
 
 void MessageStore::hideFor(const MessageRecord &m, qint64 userId) {

@@ -46,6 +46,9 @@ private:
   std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
+// A text bound to a NOT NULL column: a null QString would reach SQL as NULL.
+inline QString notNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
 // Rolls back unless committed.
 class StoreTransaction {
 public:

@@ -7,7 +7,8 @@ void SessionStore::upsert(qint64 userId, const SessionRecord &s) {
            " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user_id, session_id) DO UPDATE SET"
            " device_label = excluded.device_label, platform = excluded.platform, app_name = excluded.app_name,"
            " last_active_at = excluded.last_active_at",
-           {userId, s.sessionId, s.deviceLabel, s.platform, s.appName, s.createdAt, s.lastActiveAt});
+           {userId, notNull(s.sessionId), notNull(s.deviceLabel), notNull(s.platform), notNull(s.appName), s.createdAt,
+            s.lastActiveAt});
 }
 
 bool SessionStore::exists(qint64 userId, const QString &sessionId) {

@@ -193,6 +193,11 @@ void TestAccounts::sessionsAreListedAndEndedByTheirOwnUser() {
                .status,
            200);
   QCOMPARE(m_server->postJson("/presence/ping", {{"userId", alice}, {"sessionId", "laptop"}}).status, 200);
+  // The device fields may be left out.
+  QCOMPARE(m_server->postJson("/sessions/register", {{"accountKey", bobKey}, {"sessionId", "bare"}}).status, 200);
+  QCOMPARE(m_server->postJson("/sessions/terminate", {{"userId", bob}, {"sessionId", "bob-pc"}, {"targetSessionId", "bare"}})
+               .status,
+           200);
 
   const HttpAnswer list = m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=laptop").arg(alice));
   QCOMPARE(list.status, 200);
