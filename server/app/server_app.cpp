@@ -20,6 +20,7 @@
 
 #include <QHttpServer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace {
@@ -156,9 +157,13 @@ void ServerApp::acceptWebSockets() {
       guarded("websocket accept", [&] { known = m_userStore->exists(userId); });
     }
     if (!known) {
+      // Closed on the next turn, once the handshake has fully finished.
       QWebSocket *refused = socket.release();
-      refused->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Unknown user"));
-      refused->deleteLater();
+      refused->setParent(this);
+      QTimer::singleShot(0, refused, [refused] {
+        refused->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Unknown user"));
+        refused->deleteLater();
+      });
       continue;
     }
     m_hub->addSocket(userId, socket.release());

@@ -11,7 +11,7 @@ BodyLimitGuard::BodyLimitGuard(QTcpSocket *socket, qint64 maxBodyBytes, QObject 
 }
 
 void BodyLimitGuard::onReadyRead() {
-  if (m_state == State::PassThrough)
+  if (m_state == State::PassThrough || !m_socket->isOpen())
     return;
   if (m_state == State::Draining) {
     m_remaining -= m_socket->readAll().size();

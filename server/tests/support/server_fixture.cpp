@@ -142,4 +142,6 @@ std::optional<json::object> EventSocket::waitFor(const char *type,
   return m_events.takeAt(index);
 }
 
-bool EventSocket::staysWithout(const char *type, int waitMs) { return !waitFor(type, {}, waitMs); }
+bool EventSocket::staysWithout(const char *type, int waitMs, const std::function<bool(const json::object &)> &match) {
+  return !waitFor(type, match, waitMs);
+}

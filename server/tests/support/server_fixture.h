@@ -73,7 +73,8 @@ public:
                                              const std::function<bool(const boost::json::object &)> &match = {},
                                              int timeoutMs = 5000);
   // True when no such event arrives within a short while.
-  bool staysWithout(const char *type, int waitMs = 300);
+  bool staysWithout(const char *type, int waitMs = 300,
+                    const std::function<bool(const boost::json::object &)> &match = {});
   QList<boost::json::object> &events() { return m_events; }
   QWebSocket &socket() { return m_socket; }
   void sendText(const QString &text) { m_socket.sendTextMessage(text); }
