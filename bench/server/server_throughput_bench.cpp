@@ -77,8 +77,8 @@ int main(int argc, char **argv) {
              "\",\"lastName\":null}");
   }
 
-  std::vector<qint64> sentAt;     // by sequence number, ns since start
-  std::vector<double> latencies;  // ms
+  std::vector<qint64> sentAt;    // by sequence number, ns since start
+  std::vector<double> latencies; // ms
   QElapsedTimer clock;
   clock.start();
 
@@ -127,8 +127,9 @@ int main(int argc, char **argv) {
     const qint64 seq = next++;
     const qint64 from = (seq % kUsers) + 1;
     const qint64 to = from == kUsers ? 1 : from + 1;
-    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(from) + ",\"receiverUserId\":" +
-                            QByteArray::number(to) + ",\"text\":\"b" + QByteArray::number(seq) +
+    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(from) +
+                            ",\"receiverUserId\":" + QByteArray::number(to) + ",\"text\":\"b" +
+                            QByteArray::number(seq) +
                             "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
     QNetworkRequest request(QUrl(base + QStringLiteral("/messages/send")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");

@@ -74,10 +74,16 @@ ServerApp::~ServerApp() {
   m_http.reset();
 }
 
-PresenceService &ServerApp::presence() { return *m_presence; }
-RealtimeHub &ServerApp::hub() { return *m_hub; }
+PresenceService &ServerApp::presence() {
+  return *m_presence;
+}
+RealtimeHub &ServerApp::hub() {
+  return *m_hub;
+}
 
-quint16 ServerApp::port() const { return m_tcp ? m_tcp->serverPort() : 0; }
+quint16 ServerApp::port() const {
+  return m_tcp ? m_tcp->serverPort() : 0;
+}
 
 QString ServerApp::start(const ServerOptions &options) {
   m_db = std::make_unique<ServerDatabase>();
@@ -91,11 +97,10 @@ QString ServerApp::start(const ServerOptions &options) {
   m_dialogStore = std::make_unique<DialogStore>(*m_db);
   m_hub = std::make_unique<RealtimeHub>();
   m_presence = std::make_unique<PresenceService>(*m_clock, *m_hub, *m_userStore);
-  m_users = std::make_unique<UserService>(*m_clock, *m_userStore, *m_presence,
-                                          options.mediaDir + QStringLiteral("/avatars"));
+  m_users =
+      std::make_unique<UserService>(*m_clock, *m_userStore, *m_presence, options.mediaDir + QStringLiteral("/avatars"));
   m_sessions = std::make_unique<SessionService>(*m_clock, *m_userStore, *m_sessionStore, *m_presence);
-  m_messages =
-      std::make_unique<MessageService>(*m_clock, *m_db, *m_userStore, *m_messageStore, *m_dialogStore, *m_hub);
+  m_messages = std::make_unique<MessageService>(*m_clock, *m_db, *m_userStore, *m_messageStore, *m_dialogStore, *m_hub);
   m_dialogs = std::make_unique<DialogService>(*m_db, *m_userStore, *m_messageStore, *m_dialogStore, *m_hub);
 
   m_router = std::make_unique<ApiRouter>();

@@ -12,8 +12,8 @@
 #include <set>
 
 DialogService::DialogService(ServerDatabase &db, UserStore &users, MessageStore &messages, DialogStore &dialogs,
-                             RealtimeHub &hub) :
-    m_db(db), m_users(users), m_messages(messages), m_dialogs(dialogs), m_hub(hub) {}
+                             RealtimeHub &hub)
+    : m_db(db), m_users(users), m_messages(messages), m_dialogs(dialogs), m_hub(hub) {}
 
 void DialogService::requireUser(qint64 userId) {
   if (!m_users.exists(userId))
@@ -27,7 +27,8 @@ std::vector<DialogEntryRecord> DialogService::list(qint64 me) {
     auto peer = m_users.findById(dialog.peerId);
     if (!peer)
       continue;
-    entries.push_back({dialog, *peer, m_messages.lastVisible(me, dialog.peerId), m_messages.unreadCount(me, dialog.peerId)});
+    entries.push_back(
+        {dialog, *peer, m_messages.lastVisible(me, dialog.peerId), m_messages.unreadCount(me, dialog.peerId)});
   }
   std::sort(entries.begin(), entries.end(), [](const DialogEntryRecord &a, const DialogEntryRecord &b) {
     if (a.dialog.pinOrder.has_value() != b.dialog.pinOrder.has_value())

@@ -21,8 +21,8 @@ void checkTextLength(const QString &text) {
 } // namespace
 
 MessageService::MessageService(const ServerClock &clock, ServerDatabase &db, UserStore &users, MessageStore &messages,
-                               DialogStore &dialogs, RealtimeHub &hub) :
-    m_clock(clock), m_db(db), m_users(users), m_messages(messages), m_dialogs(dialogs), m_hub(hub) {}
+                               DialogStore &dialogs, RealtimeHub &hub)
+    : m_clock(clock), m_db(db), m_users(users), m_messages(messages), m_dialogs(dialogs), m_hub(hub) {}
 
 void MessageService::requireUser(qint64 userId) {
   if (!m_users.exists(userId))

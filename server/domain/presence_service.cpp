@@ -5,8 +5,8 @@
 #include "server_clock.h"
 #include "user_store.h"
 
-PresenceService::PresenceService(const ServerClock &clock, RealtimeHub &hub, UserStore &users, QObject *parent) :
-    QObject(parent), m_clock(clock), m_hub(hub), m_users(users) {
+PresenceService::PresenceService(const ServerClock &clock, RealtimeHub &hub, UserStore &users, QObject *parent)
+    : QObject(parent), m_clock(clock), m_hub(hub), m_users(users) {
   m_sweepTimer.setInterval(1000);
   connect(&m_sweepTimer, &QTimer::timeout, this, &PresenceService::sweep);
   m_sweepTimer.start();
@@ -17,7 +17,9 @@ bool PresenceService::pingFresh(qint64 userId) const {
   return it != m_lastPing.constEnd() && it->msecsTo(m_clock.now()) <= kPingWindowMs;
 }
 
-bool PresenceService::isOnline(qint64 userId) const { return m_online.value(userId, false); }
+bool PresenceService::isOnline(qint64 userId) const {
+  return m_online.value(userId, false);
+}
 
 void PresenceService::ping(qint64 userId) {
   m_lastPing.insert(userId, m_clock.now());
@@ -67,7 +69,9 @@ PresenceView PresenceService::viewFor(const UserRecord &user, qint64 viewerId) c
   return {isOnline(user.id), user.lastSeenAt};
 }
 
-PresenceView PresenceService::publicView(const UserRecord &user) const { return viewFor(user, 0); }
+PresenceView PresenceService::publicView(const UserRecord &user) const {
+  return viewFor(user, 0);
+}
 
 void PresenceService::announce(qint64 userId, const char *eventType) {
   const auto user = m_users.findById(userId);

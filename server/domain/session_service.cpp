@@ -8,8 +8,8 @@
 #include "user_store.h"
 
 SessionService::SessionService(const ServerClock &clock, UserStore &users, SessionStore &sessions,
-                               PresenceService &presence) :
-    m_clock(clock), m_users(users), m_sessions(sessions), m_presence(presence) {}
+                               PresenceService &presence)
+    : m_clock(clock), m_users(users), m_sessions(sessions), m_presence(presence) {}
 
 void SessionService::registerSession(const SessionRegistration &r) {
   const auto key = normalizeAccountKey(r.accountKey);

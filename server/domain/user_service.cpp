@@ -18,8 +18,8 @@ namespace {
 constexpr int kMaxAvatarSide = 8192;
 } // namespace
 
-UserService::UserService(const ServerClock &clock, UserStore &users, PresenceService &presence, QString avatarDir) :
-    m_clock(clock), m_users(users), m_presence(presence), m_avatarDir(std::move(avatarDir)) {}
+UserService::UserService(const ServerClock &clock, UserStore &users, PresenceService &presence, QString avatarDir)
+    : m_clock(clock), m_users(users), m_presence(presence), m_avatarDir(std::move(avatarDir)) {}
 
 UserRecord UserService::ensure(const QString &accountKey) {
   const auto key = normalizeAccountKey(accountKey);
@@ -85,7 +85,9 @@ std::vector<UserRecord> UserService::search(const QString &query) {
   return m_users.search(needle.toLower(), kSearchLimit);
 }
 
-bool UserService::showOnlineStatus(qint64 userId) { return require(userId).showOnlineStatus; }
+bool UserService::showOnlineStatus(qint64 userId) {
+  return require(userId).showOnlineStatus;
+}
 
 bool UserService::setShowOnlineStatus(qint64 userId, bool show) {
   const UserRecord user = require(userId);

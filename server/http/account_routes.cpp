@@ -10,7 +10,9 @@
 
 namespace json = boost::json;
 
-QByteArray okJson() { return QByteArrayLiteral("{\"ok\":true}"); }
+QByteArray okJson() {
+  return QByteArrayLiteral("{\"ok\":true}");
+}
 
 void addAccountRoutes(ApiRouter &router, const ServerServices &s) {
   router.add("GET", "/version", [s](const HttpExchange &) {

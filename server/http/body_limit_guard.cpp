@@ -2,8 +2,8 @@
 
 #include <QTcpSocket>
 
-BodyLimitGuard::BodyLimitGuard(QTcpSocket *socket, qint64 maxBodyBytes, QObject *httpServer) :
-    QObject(socket), m_socket(socket), m_limit(maxBodyBytes), m_httpServer(httpServer) {
+BodyLimitGuard::BodyLimitGuard(QTcpSocket *socket, qint64 maxBodyBytes, QObject *httpServer)
+    : QObject(socket), m_socket(socket), m_limit(maxBodyBytes), m_httpServer(httpServer) {
   // Connected before the HTTP server's own handler, so it always runs first.
   connect(socket, &QTcpSocket::readyRead, this, &BodyLimitGuard::onReadyRead);
   m_drainTimer.setSingleShot(true);

@@ -30,10 +30,9 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
   router.add("GET", "/messages/dialog", [s](const HttpExchange &x) {
     const QueryFields query(x.query);
     const auto limit = query.optionalInt("limit");
-    const MessagePage page = s.messages.page(query.requiredInt("me"), query.requiredInt("friend"),
-                                             query.optionalInt("before_id"),
-                                             int(std::clamp<qint64>(limit.value_or(MessageService::kDefaultPageSize),
-                                                                    0, MessageService::kMaxPageSize)));
+    const MessagePage page = s.messages.page(
+        query.requiredInt("me"), query.requiredInt("friend"), query.optionalInt("before_id"),
+        int(std::clamp<qint64>(limit.value_or(MessageService::kDefaultPageSize), 0, MessageService::kMaxPageSize)));
     json::array messages;
     for (const MessageRecord &m : page.messages)
       messages.push_back(messageJson(m));
@@ -65,8 +64,8 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
 
   router.add("POST", "/messages/edit", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    return HttpReply::json(messageAnswer(s.messages.edit(body.requiredInt("messageId"), body.requiredInt("senderUserId"),
-                                                         body.requiredString("text"))));
+    return HttpReply::json(messageAnswer(
+        s.messages.edit(body.requiredInt("messageId"), body.requiredInt("senderUserId"), body.requiredString("text"))));
   });
 
   router.add("POST", "/messages/delete", [s](const HttpExchange &x) {

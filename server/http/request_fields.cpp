@@ -9,9 +9,13 @@
 namespace json = boost::json;
 
 namespace {
-QString keyText(const char *key) { return QString::fromLatin1(key); }
+QString keyText(const char *key) {
+  return QString::fromLatin1(key);
+}
 
-ApiError missing(const char *key) { return ApiError::badInput(keyText(key) + QStringLiteral(" is required")); }
+ApiError missing(const char *key) {
+  return ApiError::badInput(keyText(key) + QStringLiteral(" is required"));
+}
 
 ApiError wrongType(const char *key, const char *what) {
   return ApiError::badInput(keyText(key) + QStringLiteral(" must be ") + QString::fromLatin1(what));
@@ -25,7 +29,9 @@ std::optional<qint64> asInt(const json::value &v) {
   return std::nullopt;
 }
 
-QString asQString(const json::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString asQString(const json::string &s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 } // namespace
 
 JsonBody JsonBody::parse(const QByteArray &body) {

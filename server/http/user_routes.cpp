@@ -32,7 +32,8 @@ void addUserRoutes(ApiRouter &router, const ServerServices &s) {
 
   router.add("GET", "/users/check-username", [s](const HttpExchange &x) {
     const QueryFields query(x.query);
-    const UsernameCheck check = s.users.checkUsername(query.requiredString("username"), query.optionalInt("excludeUserId"));
+    const UsernameCheck check =
+        s.users.checkUsername(query.requiredString("username"), query.optionalInt("excludeUserId"));
     json::object o;
     o["valid"] = check.valid;
     o["available"] = check.available;

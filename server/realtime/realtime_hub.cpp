@@ -6,7 +6,9 @@
 
 RealtimeHub::RealtimeHub(QObject *parent) : QObject(parent) {}
 
-RealtimeHub::~RealtimeHub() { closeAll(); }
+RealtimeHub::~RealtimeHub() {
+  closeAll();
+}
 
 void RealtimeHub::addSocket(qint64 userId, QWebSocket *socket) {
   socket->setParent(this);

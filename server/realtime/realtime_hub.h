@@ -27,7 +27,7 @@ public:
   void closeAll();
 
 signals:
-  void userConnected(qint64 userId); // the user's first open socket
+  void userConnected(qint64 userId);    // the user's first open socket
   void userDisconnected(qint64 userId); // the user's last socket closed
   void pingReceived(qint64 userId);
   void typingReceived(qint64 senderId, qint64 receiverId, bool isTyping);

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 namespace {
-#define MESSAGE_COLUMNS                                                                                              \
-  "id, sender_id, receiver_id, message_type, text, voice_base64, voice_duration_ms, created_at, edited_at,"         \
+#define MESSAGE_COLUMNS                                                                                                \
+  "id, sender_id, receiver_id, message_type, text, voice_base64, voice_duration_ms, created_at, edited_at,"            \
   " delivered_at, read_at, hidden_for_sender, hidden_for_receiver"
 // The conversation of (?, ?) as seen by the first of them.
-#define VISIBLE_IN_PAIR                                                                                              \
-  " pair_lo = ? AND pair_hi = ? AND NOT ((sender_id = ? AND hidden_for_sender = 1)"                                  \
+#define VISIBLE_IN_PAIR                                                                                                \
+  " pair_lo = ? AND pair_hi = ? AND NOT ((sender_id = ? AND hidden_for_sender = 1)"                                    \
   " OR (receiver_id = ? AND hidden_for_receiver = 1))"
 
 std::optional<QString> optionalText(const QVariant &v) {
@@ -42,18 +42,20 @@ QVariant nullableText(const std::optional<QString> &v) {
   return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
 }
 
-QVariantList pairVisibleTo(qint64 me, qint64 peer) { return {std::min(me, peer), std::max(me, peer), me, me}; }
+QVariantList pairVisibleTo(qint64 me, qint64 peer) {
+  return {std::min(me, peer), std::max(me, peer), me, me};
+}
 } // namespace
 
 qint64 MessageStore::insert(const MessageRecord &m) {
-  QSqlQuery &q = m_db.run(
-      "INSERT INTO messages (sender_id, receiver_id, pair_lo, pair_hi, message_type, text, voice_base64,"
-      " voice_duration_ms, created_at, delivered_at, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {m.senderId, m.receiverId, std::min(m.senderId, m.receiverId), std::max(m.senderId, m.receiverId),
-       m.kind == MessageKind::Voice ? QStringLiteral("voice") : QStringLiteral("text"), notNull(m.text),
-       nullableText(m.voiceBase64),
-       m.voiceDurationMs ? QVariant(*m.voiceDurationMs) : QVariant(QMetaType(QMetaType::LongLong)), m.createdAt,
-       nullableText(m.deliveredAt), nullableText(m.readAt)});
+  QSqlQuery &q =
+      m_db.run("INSERT INTO messages (sender_id, receiver_id, pair_lo, pair_hi, message_type, text, voice_base64,"
+               " voice_duration_ms, created_at, delivered_at, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {m.senderId, m.receiverId, std::min(m.senderId, m.receiverId), std::max(m.senderId, m.receiverId),
+                m.kind == MessageKind::Voice ? QStringLiteral("voice") : QStringLiteral("text"), notNull(m.text),
+                nullableText(m.voiceBase64),
+                m.voiceDurationMs ? QVariant(*m.voiceDurationMs) : QVariant(QMetaType(QMetaType::LongLong)),
+                m.createdAt, nullableText(m.deliveredAt), nullableText(m.readAt)});
   return m_db.lastInsertId(q);
 }
 
@@ -77,9 +79,8 @@ MessagePage MessageStore::page(qint64 me, qint64 peer, std::optional<qint64> bef
   QVariantList values = pairVisibleTo(me, peer);
   values << (beforeId ? *beforeId : std::numeric_limits<qint64>::max()) << (limit + 1);
   MessagePage page;
-  page.messages = readAll("SELECT " MESSAGE_COLUMNS " FROM messages WHERE" VISIBLE_IN_PAIR
-                          " AND id < ? ORDER BY id DESC LIMIT ?",
-                          values);
+  page.messages = readAll(
+      "SELECT " MESSAGE_COLUMNS " FROM messages WHERE" VISIBLE_IN_PAIR " AND id < ? ORDER BY id DESC LIMIT ?", values);
   if (int(page.messages.size()) > limit) {
     page.hasMore = true;
     page.messages.pop_back();
@@ -147,7 +148,9 @@ void MessageStore::hideFor(const MessageRecord &m, qint64 userId) {
   purgeHiddenForBoth(m.senderId, m.receiverId);
 }
 
-void MessageStore::remove(qint64 id) { m_db.run("DELETE FROM messages WHERE id = ?", {id}); }
+void MessageStore::remove(qint64 id) {
+  m_db.run("DELETE FROM messages WHERE id = ?", {id});
+}
 
 void MessageStore::hideConversationFor(qint64 me, qint64 peer) {
   m_db.run("UPDATE messages SET hidden_for_sender = (hidden_for_sender OR sender_id = ?),"

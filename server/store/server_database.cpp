@@ -11,8 +11,8 @@ namespace {
 QAtomicInt connectionCounter;
 }
 
-ServerDatabase::ServerDatabase() :
-    m_connectionName(QStringLiteral("zentrel-server-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
+ServerDatabase::ServerDatabase()
+    : m_connectionName(QStringLiteral("zentrel-server-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
 ServerDatabase::~ServerDatabase() {
   m_statements.clear();
@@ -65,7 +65,9 @@ QSqlQuery &ServerDatabase::run(const char *sql, const QVariantList &values) {
   return query;
 }
 
-qint64 ServerDatabase::lastInsertId(const QSqlQuery &query) const { return query.lastInsertId().toLongLong(); }
+qint64 ServerDatabase::lastInsertId(const QSqlQuery &query) const {
+  return query.lastInsertId().toLongLong();
+}
 
 void ServerDatabase::begin() {
   if (!m_db.transaction())
@@ -77,7 +79,9 @@ void ServerDatabase::commit() {
     throw StoreError(m_db.lastError().text().toStdString());
 }
 
-void ServerDatabase::rollback() { m_db.rollback(); }
+void ServerDatabase::rollback() {
+  m_db.rollback();
+}
 
 int ServerDatabase::schemaVersion() {
   QSqlQuery &q = run("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QHash>
-#include <memory>
-#include <unordered_map>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 // A storage failure that no client input explains (disk full, broken file).
 class StoreError : public std::runtime_error {
@@ -47,7 +47,9 @@ private:
 };
 
 // A text bound to a NOT NULL column: a null QString would reach SQL as NULL.
-inline QString notNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+inline QString notNull(const QString &text) {
+  return text.isNull() ? QStringLiteral("") : text;
+}
 
 // Rolls back unless committed.
 class StoreTransaction {

@@ -27,7 +27,9 @@ UserRecord readUser(const QSqlQuery &q) {
   return u;
 }
 
-QVariant nullable(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString)); }
+QVariant nullable(const std::optional<QString> &v) {
+  return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
+}
 
 std::optional<UserRecord> single(QSqlQuery &q) {
   std::optional<UserRecord> result;

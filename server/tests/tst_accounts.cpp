@@ -8,7 +8,9 @@
 namespace json = boost::json;
 
 namespace {
-std::string key(char c) { return std::string(64, c); }
+std::string key(char c) {
+  return std::string(64, c);
+}
 } // namespace
 
 class TestAccounts : public QObject {
@@ -102,21 +104,24 @@ void TestAccounts::completeProfileTrimsAndChecksNames() {
 void TestAccounts::usernamesAreUniqueWithoutLetterCase() {
   const qint64 alice = m_server->createUser("Alice", "Alice_Wonder");
   const qint64 bob = m_server->createUser("Bob");
-  const HttpAnswer taken = m_server->postJson(
-      "/users/update-profile", {{"userId", bob}, {"firstName", "Bob"}, {"lastName", nullptr}, {"username", "alice_wonder"}});
+  const HttpAnswer taken =
+      m_server->postJson("/users/update-profile",
+                         {{"userId", bob}, {"firstName", "Bob"}, {"lastName", nullptr}, {"username", "alice_wonder"}});
   QCOMPARE(taken.status, 409);
   QVERIFY(!taken.detail().isEmpty());
   // Keeping one's own username is not a conflict.
-  const HttpAnswer own = m_server->postJson(
-      "/users/update-profile", {{"userId", alice}, {"firstName", "Al"}, {"lastName", nullptr}, {"username", "ALICE_wonder"}});
+  const HttpAnswer own =
+      m_server->postJson("/users/update-profile",
+                         {{"userId", alice}, {"firstName", "Al"}, {"lastName", nullptr}, {"username", "ALICE_wonder"}});
   QCOMPARE(own.status, 200);
   QCOMPARE(jsonText(own.object().at("username")), QStringLiteral("ALICE_wonder"));
 }
 
 void TestAccounts::updateProfileAppliesRulesWithoutEchoingTheKey() {
   const qint64 user = m_server->createUser("Carol", "carol");
-  const HttpAnswer invalid = m_server->postJson(
-      "/users/update-profile", {{"userId", user}, {"firstName", "Carol"}, {"lastName", nullptr}, {"username", "9carol"}});
+  const HttpAnswer invalid =
+      m_server->postJson("/users/update-profile",
+                         {{"userId", user}, {"firstName", "Carol"}, {"lastName", nullptr}, {"username", "9carol"}});
   QCOMPARE(invalid.status, 422);
   QCOMPARE(invalid.detail(), QStringLiteral("Invalid username"));
 
@@ -132,8 +137,9 @@ void TestAccounts::updateProfileAppliesRulesWithoutEchoingTheKey() {
   QVERIFY(o.at("hasProfile").as_bool());
   // The freed username can be taken by someone else.
   const qint64 other = m_server->createUser("Dan");
-  QCOMPARE(m_server->postJson("/users/update-profile",
-                              {{"userId", other}, {"firstName", "Dan"}, {"lastName", nullptr}, {"username", "carol"}})
+  QCOMPARE(m_server
+               ->postJson("/users/update-profile",
+                          {{"userId", other}, {"firstName", "Dan"}, {"lastName", nullptr}, {"username", "carol"}})
                .status,
            200);
 }
@@ -163,7 +169,8 @@ void TestAccounts::checkUsernameAnswersValidAndAvailable() {
   QFETCH(bool, valid);
   QFETCH(bool, available);
   const qint64 owner = m_server->createUser("Owner", "taken_name");
-  QString path = QStringLiteral("/users/check-username?username=") + QString::fromUtf8(QUrl::toPercentEncoding(username));
+  QString path =
+      QStringLiteral("/users/check-username?username=") + QString::fromUtf8(QUrl::toPercentEncoding(username));
   if (excludeOwner)
     path += QStringLiteral("&excludeUserId=%1").arg(owner);
   const HttpAnswer answer = m_server->get(path);
@@ -187,17 +194,21 @@ void TestAccounts::sessionsAreListedAndEndedByTheirOwnUser() {
                  .status,
              200);
   }
-  QCOMPARE(m_server->postJson("/sessions/register", {{"accountKey", bobKey}, {"sessionId", "bob-pc"},
-                                                     {"deviceLabel", "PC"}, {"platform", "windows"},
-                                                     {"appName", "Zentrel Windows"}})
+  QCOMPARE(m_server
+               ->postJson("/sessions/register", {{"accountKey", bobKey},
+                                                 {"sessionId", "bob-pc"},
+                                                 {"deviceLabel", "PC"},
+                                                 {"platform", "windows"},
+                                                 {"appName", "Zentrel Windows"}})
                .status,
            200);
   QCOMPARE(m_server->postJson("/presence/ping", {{"userId", alice}, {"sessionId", "laptop"}}).status, 200);
   // The device fields may be left out.
   QCOMPARE(m_server->postJson("/sessions/register", {{"accountKey", bobKey}, {"sessionId", "bare"}}).status, 200);
-  QCOMPARE(m_server->postJson("/sessions/terminate", {{"userId", bob}, {"sessionId", "bob-pc"}, {"targetSessionId", "bare"}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/sessions/terminate", {{"userId", bob}, {"sessionId", "bob-pc"}, {"targetSessionId", "bare"}})
+          .status,
+      200);
 
   const HttpAnswer list = m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=laptop").arg(alice));
   QCOMPARE(list.status, 200);
@@ -216,33 +227,49 @@ void TestAccounts::sessionsAreListedAndEndedByTheirOwnUser() {
   QCOMPARE(current, 1);
 
   // Bob cannot end Alice's sessions, nor can a device that is not one of Alice's.
-  QCOMPARE(m_server->postJson("/sessions/terminate", {{"userId", bob}, {"sessionId", "bob-pc"}, {"targetSessionId", "phone"}})
-               .status,
-           404);
-  QCOMPARE(m_server->postJson("/sessions/terminate", {{"userId", alice}, {"sessionId", "bob-pc"}, {"targetSessionId", "phone"}})
-               .status,
-           403);
-  QCOMPARE(m_server->postJson("/sessions/terminate", {{"userId", alice}, {"sessionId", "laptop"}, {"targetSessionId", "phone"}})
-               .status,
-           200);
-  QCOMPARE(m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=laptop").arg(alice)).object().at("sessions").as_array().size(),
+  QCOMPARE(
+      m_server
+          ->postJson("/sessions/terminate", {{"userId", bob}, {"sessionId", "bob-pc"}, {"targetSessionId", "phone"}})
+          .status,
+      404);
+  QCOMPARE(
+      m_server
+          ->postJson("/sessions/terminate", {{"userId", alice}, {"sessionId", "bob-pc"}, {"targetSessionId", "phone"}})
+          .status,
+      403);
+  QCOMPARE(
+      m_server
+          ->postJson("/sessions/terminate", {{"userId", alice}, {"sessionId", "laptop"}, {"targetSessionId", "phone"}})
+          .status,
+      200);
+  QCOMPARE(m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=laptop").arg(alice))
+               .object()
+               .at("sessions")
+               .as_array()
+               .size(),
            size_t(2));
   QCOMPARE(m_server->postJson("/sessions/terminate-others", {{"userId", alice}, {"sessionId", "laptop"}}).status, 200);
   const HttpAnswer left = m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=laptop").arg(alice));
   QCOMPARE(left.object().at("sessions").as_array().size(), size_t(1));
-  QCOMPARE(m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=bob-pc").arg(bob)).object().at("sessions").as_array().size(),
+  QCOMPARE(m_server->get(QStringLiteral("/sessions?userId=%1&sessionId=bob-pc").arg(bob))
+               .object()
+               .at("sessions")
+               .as_array()
+               .size(),
            size_t(1));
 }
 
 void TestAccounts::privacyIsStoredAndAnswered() {
   const qint64 user = m_server->createUser("Eve");
-  QCOMPARE(m_server->get(QStringLiteral("/users/privacy?userId=%1").arg(user)).object().at("showOnlineStatus").as_bool(),
-           true);
+  QCOMPARE(
+      m_server->get(QStringLiteral("/users/privacy?userId=%1").arg(user)).object().at("showOnlineStatus").as_bool(),
+      true);
   const HttpAnswer off = m_server->postJson("/users/privacy", {{"userId", user}, {"showOnlineStatus", false}});
   QCOMPARE(off.status, 200);
   QCOMPARE(off.object().at("showOnlineStatus").as_bool(), false);
-  QCOMPARE(m_server->get(QStringLiteral("/users/privacy?userId=%1").arg(user)).object().at("showOnlineStatus").as_bool(),
-           false);
+  QCOMPARE(
+      m_server->get(QStringLiteral("/users/privacy?userId=%1").arg(user)).object().at("showOnlineStatus").as_bool(),
+      false);
   const auto summary = m_server->get(QStringLiteral("/users/by-id/%1").arg(user)).object();
   QCOMPARE(summary.at("showOnlineStatus").as_bool(), false);
 }

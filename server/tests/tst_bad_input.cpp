@@ -122,8 +122,8 @@ void TestBadInput::refusesBadInput_data() {
   row("edit: not the sender", "POST", "/messages/edit", "{\"messageId\": 1, \"senderUserId\": 2, \"text\": \"y\"}",
       403);
   row("edit: empty text", "POST", "/messages/edit", "{\"messageId\": 1, \"senderUserId\": 1, \"text\": \"\"}", 422);
-  row("delete: unknown mode", "POST", "/messages/delete", "{\"messageId\": 1, \"requesterUserId\": 1, \"mode\": \"all\"}",
-      422);
+  row("delete: unknown mode", "POST", "/messages/delete",
+      "{\"messageId\": 1, \"requesterUserId\": 1, \"mode\": \"all\"}", 422);
   row("delete: no mode", "POST", "/messages/delete", "{\"messageId\": 1, \"requesterUserId\": 1}", 422);
   row("delete: unknown message", "POST", "/messages/delete",
       "{\"messageId\": 999, \"requesterUserId\": 1, \"mode\": \"me\"}", 404);
@@ -131,8 +131,8 @@ void TestBadInput::refusesBadInput_data() {
       "{\"messageIds\": 1, \"requesterUserId\": 1, \"mode\": \"me\"}", 422);
   row("delete-bulk: ids as text", "POST", "/messages/delete-bulk",
       "{\"messageIds\": [\"1\"], \"requesterUserId\": 1, \"mode\": \"me\"}", 422);
-  row("pin: unknown message", "POST", "/messages/pin", "{\"messageId\": 999, \"requesterUserId\": 1, \"forBoth\": true}",
-      404);
+  row("pin: unknown message", "POST", "/messages/pin",
+      "{\"messageId\": 999, \"requesterUserId\": 1, \"forBoth\": true}", 404);
   row("pin: flag as text", "POST", "/messages/pin", "{\"messageId\": 1, \"requesterUserId\": 1, \"forBoth\": \"yes\"}",
       422);
   row("unpin: unknown peer", "POST", "/messages/unpin", "{\"requesterUserId\": 1, \"peerId\": 999, \"forBoth\": true}",

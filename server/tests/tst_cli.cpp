@@ -88,9 +88,10 @@ void TestCli::refusesBadArguments() {
 
 void TestCli::listensOnAPickedPortAndKeepsDataAcrossRestarts() {
   QTemporaryDir dir;
-  const QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
-                              QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("data/db.sqlite3")),
-                              QStringLiteral("--min-version"), QStringLiteral("0.2.5")};
+  const QStringList arguments{
+      QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
+      QStringLiteral("--database"),    QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("data/db.sqlite3")),
+      QStringLiteral("--min-version"), QStringLiteral("0.2.5")};
   const QByteArray key = "{\"accountKey\":\"" + QByteArray(64, 'a') + "\"}";
   {
     QProcess process;
@@ -132,8 +133,9 @@ void TestCli::failsClearlyWhenTheDatabaseCannotBeOpened() {
   junk.close();
   for (const QString &path : {dir.path(), junk.fileName()}) {
     QProcess process;
-    process.start(QStringLiteral(ZENTREL_SERVER_BINARY), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                                                          QStringLiteral("--database"), QStringLiteral("sqlite:") + path});
+    process.start(QStringLiteral(ZENTREL_SERVER_BINARY),
+                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                   QStringLiteral("sqlite:") + path});
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 1);
     const QByteArray err = process.readAllStandardError();

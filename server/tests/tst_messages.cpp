@@ -77,7 +77,8 @@ void TestMessages::pagesOldestFirstByBeforeId() {
   QCOMPARE(oldest, sent.mid(0, 20));
   QVERIFY(!hasMore);
 
-  const HttpAnswer page = m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_bob).arg(m_alice));
+  const HttpAnswer page =
+      m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_bob).arg(m_alice));
   const auto &m = page.object().at("messages").as_array().back().as_object();
   for (const char *k : {"id", "senderUserId", "receiverUserId"})
     QVERIFY2(m.at(k).is_int64(), k);
@@ -101,7 +102,8 @@ void TestMessages::loadingTheNewestPageMarksIncomingAsRead() {
   QCOMPARE(dialogOf(m_bob, m_alice).at("unreadCount").as_int64(), 0);
   const json::object aliceView = dialogOf(m_alice, m_bob);
   QCOMPARE(jsonText(aliceView.at("lastMessageStatus")), QStringLiteral("read"));
-  const HttpAnswer page = m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_alice).arg(m_bob));
+  const HttpAnswer page =
+      m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_alice).arg(m_bob));
   for (const auto &m : page.object().at("messages").as_array()) {
     QVERIFY(m.as_object().at("readAt").is_string());
     QVERIFY(m.as_object().at("deliveredAt").is_string());
@@ -137,8 +139,9 @@ void TestMessages::dialogListCarriesLastMessageUnreadAndPins() {
 
 void TestMessages::editsOnlyBySender() {
   const qint64 id = m_server->sendText(m_alice, m_bob, "helo");
-  QCOMPARE(m_server->postJson("/messages/edit", {{"messageId", id}, {"senderUserId", m_bob}, {"text", "hacked"}}).status,
-           403);
+  QCOMPARE(
+      m_server->postJson("/messages/edit", {{"messageId", id}, {"senderUserId", m_bob}, {"text", "hacked"}}).status,
+      403);
   const HttpAnswer edited =
       m_server->postJson("/messages/edit", {{"messageId", id}, {"senderUserId", m_alice}, {"text", "hello"}});
   QCOMPARE(edited.status, 200);
@@ -151,13 +154,15 @@ void TestMessages::deleteForMeHidesAndForEveryoneRemoves() {
   const qint64 a = m_server->sendText(m_alice, m_bob, "a");
   const qint64 b = m_server->sendText(m_alice, m_bob, "b");
   const qint64 c = m_server->sendText(m_bob, m_alice, "c");
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", a}, {"requesterUserId", m_bob}, {"mode", "me"}}).status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/messages/delete", {{"messageId", a}, {"requesterUserId", m_bob}, {"mode", "me"}}).status,
+      200);
   QCOMPARE(pageIds(m_bob, m_alice), (QList<qint64>{b, c}));
   QCOMPARE(pageIds(m_alice, m_bob), (QList<qint64>{a, b, c}));
   // Hidden for Bob, so Bob cannot act on it any more; Alice still can.
-  QCOMPARE(m_server->postJson("/messages/pin", {{"messageId", a}, {"requesterUserId", m_bob}, {"forBoth", false}}).status,
-           404);
+  QCOMPARE(
+      m_server->postJson("/messages/pin", {{"messageId", a}, {"requesterUserId", m_bob}, {"forBoth", false}}).status,
+      404);
 
   // Either participant may delete for both.
   QCOMPARE(m_server
@@ -169,8 +174,9 @@ void TestMessages::deleteForMeHidesAndForEveryoneRemoves() {
   QCOMPARE(pageIds(m_bob, m_alice), QList<qint64>{});
   // A stranger sees nothing to delete.
   const qint64 eve = m_server->createUser("Eve");
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", a}, {"requesterUserId", eve}, {"mode", "everyone"}}).status,
-           404);
+  QCOMPARE(
+      m_server->postJson("/messages/delete", {{"messageId", a}, {"requesterUserId", eve}, {"mode", "everyone"}}).status,
+      404);
   // Deleting a list with one unknown id changes nothing.
   QCOMPARE(m_server
                ->postJson("/messages/delete-bulk",
@@ -186,24 +192,29 @@ void TestMessages::pinnedMessageIsPerRequesterOrForBoth() {
     return m_server->get(QStringLiteral("/messages/pinned?me=%1&friend=%2").arg(me).arg(peer)).object().at("messageId");
   };
   QVERIFY(pinnedFor(m_alice, m_bob).is_null());
-  QCOMPARE(m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_alice}, {"forBoth", false}}).status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_alice}, {"forBoth", false}}).status,
+      200);
   QCOMPARE(pinnedFor(m_alice, m_bob).as_int64(), id);
   QVERIFY(pinnedFor(m_bob, m_alice).is_null());
-  QCOMPARE(m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_bob}, {"forBoth", true}}).status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_bob}, {"forBoth", true}}).status,
+      200);
   QCOMPARE(pinnedFor(m_alice, m_bob).as_int64(), id);
   QCOMPARE(pinnedFor(m_bob, m_alice).as_int64(), id);
-  QCOMPARE(m_server->postJson("/messages/unpin", {{"requesterUserId", m_alice}, {"peerId", m_bob}, {"forBoth", true}}).status,
+  QCOMPARE(m_server->postJson("/messages/unpin", {{"requesterUserId", m_alice}, {"peerId", m_bob}, {"forBoth", true}})
+               .status,
            200);
   QVERIFY(pinnedFor(m_alice, m_bob).is_null());
   QVERIFY(pinnedFor(m_bob, m_alice).is_null());
   // A pin of a message deleted for everyone goes with it.
-  QCOMPARE(m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_bob}, {"forBoth", true}}).status,
-           200);
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", id}, {"requesterUserId", m_alice}, {"mode", "everyone"}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/messages/pin", {{"messageId", id}, {"requesterUserId", m_bob}, {"forBoth", true}}).status,
+      200);
+  QCOMPARE(
+      m_server->postJson("/messages/delete", {{"messageId", id}, {"requesterUserId", m_alice}, {"mode", "everyone"}})
+          .status,
+      200);
   QVERIFY(pinnedFor(m_bob, m_alice).is_null());
 }
 
@@ -231,9 +242,11 @@ void TestMessages::dialogPinsAreLimitedAndReorderedExactly() {
   json::array duplicated = missingOne;
   duplicated.push_back(peers[9]);
   for (const json::array &bad : {missingOne, withStranger, duplicated})
-    QCOMPARE(m_server->postJson("/dialogs/reorder-pins", {{"userId", m_alice}, {"orderedDialogUserIds", bad}}).status, 422);
-  QCOMPARE(m_server->postJson("/dialogs/reorder-pins", {{"userId", m_alice}, {"orderedDialogUserIds", reversed}}).status,
-           200);
+    QCOMPARE(m_server->postJson("/dialogs/reorder-pins", {{"userId", m_alice}, {"orderedDialogUserIds", bad}}).status,
+             422);
+  QCOMPARE(
+      m_server->postJson("/dialogs/reorder-pins", {{"userId", m_alice}, {"orderedDialogUserIds", reversed}}).status,
+      200);
   const HttpAnswer list = m_server->get(QStringLiteral("/dialogs?me=%1").arg(m_alice));
   const auto &dialogs = list.object().at("dialogs").as_array();
   QCOMPARE(dialogs[0].as_object().at("userId").as_int64(), peers[9]);
@@ -246,9 +259,10 @@ void TestMessages::dialogPinsAreLimitedAndReorderedExactly() {
 
 void TestMessages::deletedDialogComesBackWithANewMessage() {
   m_server->sendText(m_alice, m_bob, "one");
-  QCOMPARE(m_server->postJson("/dialogs/delete", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", false}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/dialogs/delete", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", false}})
+          .status,
+      200);
   QVERIFY(dialogOf(m_bob, m_alice).empty());
   QVERIFY(!dialogOf(m_alice, m_bob).empty());
   QCOMPARE(pageIds(m_alice, m_bob).size(), 1);
@@ -258,9 +272,10 @@ void TestMessages::deletedDialogComesBackWithANewMessage() {
   QCOMPARE(pageIds(m_bob, m_alice), QList<qint64>{two});
   QCOMPARE(dialogOf(m_bob, m_alice).at("unreadCount").as_int64(), 0); // read by loading the page above
 
-  QCOMPARE(m_server->postJson("/dialogs/delete", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", true}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/dialogs/delete", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", true}})
+          .status,
+      200);
   QVERIFY(dialogOf(m_bob, m_alice).empty());
   QVERIFY(dialogOf(m_alice, m_bob).empty());
   QCOMPARE(pageIds(m_alice, m_bob).size(), 0);
@@ -272,21 +287,29 @@ void TestMessages::clearedDialogStaysWithoutMessages() {
   QCOMPARE(m_server->postJson("/messages/pin", {{"messageId", pinned}, {"requesterUserId", m_alice}, {"forBoth", true}})
                .status,
            200);
-  QCOMPARE(m_server->postJson("/dialogs/clear", {{"requesterUserId", m_alice}, {"dialogUserId", m_bob}, {"forBoth", false}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/dialogs/clear", {{"requesterUserId", m_alice}, {"dialogUserId", m_bob}, {"forBoth", false}})
+          .status,
+      200);
   const json::object cleared = dialogOf(m_alice, m_bob);
   QVERIFY(!cleared.empty());
   QVERIFY(cleared.at("lastMessageText").is_null());
   QCOMPARE(cleared.at("unreadCount").as_int64(), 0);
   QCOMPARE(pageIds(m_bob, m_alice).size(), 2);
-  QVERIFY(m_server->get(QStringLiteral("/messages/pinned?me=%1&friend=%2").arg(m_alice).arg(m_bob)).object().at("messageId").is_null());
-  QCOMPARE(m_server->get(QStringLiteral("/messages/pinned?me=%1&friend=%2").arg(m_bob).arg(m_alice)).object().at("messageId").as_int64(),
+  QVERIFY(m_server->get(QStringLiteral("/messages/pinned?me=%1&friend=%2").arg(m_alice).arg(m_bob))
+              .object()
+              .at("messageId")
+              .is_null());
+  QCOMPARE(m_server->get(QStringLiteral("/messages/pinned?me=%1&friend=%2").arg(m_bob).arg(m_alice))
+               .object()
+               .at("messageId")
+               .as_int64(),
            pinned);
 
-  QCOMPARE(m_server->postJson("/dialogs/clear", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", true}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/dialogs/clear", {{"requesterUserId", m_bob}, {"dialogUserId", m_alice}, {"forBoth", true}})
+          .status,
+      200);
   QCOMPARE(pageIds(m_bob, m_alice).size(), 0);
   QVERIFY(!dialogOf(m_bob, m_alice).empty());
   QVERIFY(!dialogOf(m_alice, m_bob).empty());
@@ -301,33 +324,45 @@ void TestMessages::acceptsLimitsAndMarkersUnchanged() {
   const HttpAnswer sent = m_server->post("/messages/send", body);
   QCOMPARE(sent.status, 200);
   const QString stored = jsonText(sent.object().at("message").as_object().at("text"));
-  const QString expected = QStringLiteral("[[zentrel_forward:eyJzZW5kZXJMYWJlbCI6IllvdSJ9]]\n[[zentrel_reply:e30=]]\nbody ") +
-                           QChar(0xE9) + QChar(0xD83D) + QChar(0xDE00);
+  const QString expected =
+      QStringLiteral("[[zentrel_forward:eyJzZW5kZXJMYWJlbCI6IllvdSJ9]]\n[[zentrel_reply:e30=]]\nbody ") + QChar(0xE9) +
+      QChar(0xD83D) + QChar(0xDE00);
   QCOMPARE(stored, expected);
   QCOMPARE(pageIds(m_bob, m_alice).size(), 1);
 
   const QString longest(20000, QChar(0x4F60)); // 20,000 UTF-16 units, 60,000 UTF-8 bytes
-  QCOMPARE(m_server->postJson("/messages/send", {{"senderUserId", m_alice}, {"receiverUserId", m_bob},
-                                                 {"text", longest.toStdString()}, {"messageType", "text"}})
+  QCOMPARE(m_server
+               ->postJson("/messages/send", {{"senderUserId", m_alice},
+                                             {"receiverUserId", m_bob},
+                                             {"text", longest.toStdString()},
+                                             {"messageType", "text"}})
                .status,
            200);
-  QCOMPARE(m_server->postJson("/messages/send", {{"senderUserId", m_alice}, {"receiverUserId", m_bob},
-                                                 {"text", (longest + QLatin1Char('x')).toStdString()}})
+  QCOMPARE(m_server
+               ->postJson("/messages/send", {{"senderUserId", m_alice},
+                                             {"receiverUserId", m_bob},
+                                             {"text", (longest + QLatin1Char('x')).toStdString()}})
                .status,
            422);
 
   // Voice: up to 16 MB of Base64; a forwarded voice keeps its marker as text.
   const std::string voice(16 * 1024 * 1024, 'A');
-  const HttpAnswer voiceSent =
-      m_server->postJson("/messages/send", {{"senderUserId", m_alice}, {"receiverUserId", m_bob}, {"text", nullptr},
-                                            {"messageType", "voice"}, {"voiceBase64", voice}, {"voiceDurationMs", 1500}});
+  const HttpAnswer voiceSent = m_server->postJson("/messages/send", {{"senderUserId", m_alice},
+                                                                     {"receiverUserId", m_bob},
+                                                                     {"text", nullptr},
+                                                                     {"messageType", "voice"},
+                                                                     {"voiceBase64", voice},
+                                                                     {"voiceDurationMs", 1500}});
   QCOMPARE(voiceSent.status, 200);
   const auto &v = voiceSent.object().at("message").as_object();
   QCOMPARE(jsonText(v.at("messageType")), QStringLiteral("voice"));
   QCOMPARE(v.at("voiceDurationMs").as_int64(), 1500);
   QCOMPARE(jsonText(v.at("text")), QString());
-  QCOMPARE(m_server->postJson("/messages/send", {{"senderUserId", m_alice}, {"receiverUserId", m_bob},
-                                                 {"messageType", "voice"}, {"voiceBase64", voice + "AAAA"}})
+  QCOMPARE(m_server
+               ->postJson("/messages/send", {{"senderUserId", m_alice},
+                                             {"receiverUserId", m_bob},
+                                             {"messageType", "voice"},
+                                             {"voiceBase64", voice + "AAAA"}})
                .status,
            413);
   const json::object row = dialogOf(m_bob, m_alice);
@@ -340,8 +375,9 @@ void TestMessages::notesToOneselfAreNeverUnread() {
   const json::object self = dialogOf(m_alice, m_alice);
   QCOMPARE(self.at("unreadCount").as_int64(), 0);
   QCOMPARE(jsonText(self.at("lastMessageStatus")), QStringLiteral("read"));
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", 1}, {"requesterUserId", m_alice}, {"mode", "me"}}).status,
-           200);
+  QCOMPARE(
+      m_server->postJson("/messages/delete", {{"messageId", 1}, {"requesterUserId", m_alice}, {"mode", "me"}}).status,
+      200);
   QCOMPARE(pageIds(m_alice, m_alice).size(), 0);
 }
 

@@ -10,7 +10,9 @@
 namespace json = boost::json;
 
 namespace {
-qint64 intAt(const json::object &o, const char *key) { return o.at(key).as_int64(); }
+qint64 intAt(const json::object &o, const char *key) {
+  return o.at(key).as_int64();
+}
 } // namespace
 
 class TestRealtime : public QObject {
@@ -45,7 +47,9 @@ void TestRealtime::init() {
   m_bob = m_server->createUser("Bob", "bobby");
 }
 
-void TestRealtime::cleanup() { m_server.reset(); }
+void TestRealtime::cleanup() {
+  m_server.reset();
+}
 
 std::unique_ptr<EventSocket> TestRealtime::connectUser(qint64 userId) {
   const int before = m_server->app().hub().socketCount();
@@ -80,13 +84,16 @@ void TestRealtime::messageEventsReachBothParticipants() {
     QCOMPARE(jsonText(m.at("text")), QStringLiteral("hi"));
   }
 
-  QCOMPARE(m_server->postJson("/messages/edit", {{"messageId", id}, {"senderUserId", m_alice}, {"text", "hey"}}).status, 200);
+  QCOMPARE(m_server->postJson("/messages/edit", {{"messageId", id}, {"senderUserId", m_alice}, {"text", "hey"}}).status,
+           200);
   QVERIFY(bob->waitFor("message_edited", [](const json::object &e) {
     return jsonText(e.at("message").as_object().at("text")) == QStringLiteral("hey");
   }));
   QVERIFY(alice->waitFor("message_edited"));
 
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", id}, {"requesterUserId", m_bob}, {"mode", "me"}}).status, 200);
+  QCOMPARE(
+      m_server->postJson("/messages/delete", {{"messageId", id}, {"requesterUserId", m_bob}, {"mode", "me"}}).status,
+      200);
   const auto deletedForBob = bob->waitFor("message_deleted");
   QVERIFY(deletedForBob);
   QCOMPARE(intAt(*deletedForBob, "messageId"), id);
@@ -94,11 +101,14 @@ void TestRealtime::messageEventsReachBothParticipants() {
 
   const qint64 second = m_server->sendText(m_bob, m_alice, "again");
   QVERIFY(alice->waitFor("message_created"));
-  QCOMPARE(m_server->postJson("/messages/delete", {{"messageId", second}, {"requesterUserId", m_alice}, {"mode", "everyone"}})
-               .status,
-           200);
+  QCOMPARE(
+      m_server
+          ->postJson("/messages/delete", {{"messageId", second}, {"requesterUserId", m_alice}, {"mode", "everyone"}})
+          .status,
+      200);
   for (EventSocket *s : {alice.get(), bob.get()}) {
-    const auto deleted = s->waitFor("message_deleted", [second](const json::object &e) { return intAt(e, "messageId") == second; });
+    const auto deleted =
+        s->waitFor("message_deleted", [second](const json::object &e) { return intAt(e, "messageId") == second; });
     QVERIFY(deleted);
     QCOMPARE(intAt(*deleted, "senderUserId"), m_bob);
     QCOMPARE(intAt(*deleted, "receiverUserId"), m_alice);
@@ -139,7 +149,8 @@ void TestRealtime::readStatusReachesTheSender() {
   QVERIFY(alice && bob);
   const qint64 id = m_server->sendText(m_alice, m_bob, "read me");
   QVERIFY(alice->waitFor("message_created"));
-  QCOMPARE(m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_bob).arg(m_alice)).status, 200);
+  QCOMPARE(m_server->get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(m_bob).arg(m_alice)).status,
+           200);
   const auto read = alice->waitFor("message_status_changed");
   QVERIFY(read);
   QCOMPARE(intAt(*read, "messageId"), id);
@@ -287,8 +298,9 @@ void TestRealtime::profileChangesReachDialogPartners() {
   auto bob = connectUser(m_bob);
   auto carolSocket = connectUser(carol);
   QVERIFY(bob && carolSocket);
-  QCOMPARE(m_server->postJson("/users/update-profile",
-                              {{"userId", m_alice}, {"firstName", "Alicia"}, {"lastName", "Lee"}, {"username", "alicia"}})
+  QCOMPARE(m_server
+               ->postJson("/users/update-profile",
+                          {{"userId", m_alice}, {"firstName", "Alicia"}, {"lastName", "Lee"}, {"username", "alicia"}})
                .status,
            200);
   const auto updated = bob->waitFor("profile_updated");
@@ -305,8 +317,9 @@ void TestRealtime::badFramesKeepTheSocketOpen() {
   auto alice = connectUser(m_alice);
   auto bob = connectUser(m_bob);
   QVERIFY(alice && bob);
-  for (const char *frame : {"not json", "[1,2]", "{}", "{\"type\":\"typing\"}", "{\"type\":\"typing\",\"receiverUserId\":\"2\"}",
-                            "{\"type\":\"typing\",\"receiverUserId\":999,\"isTyping\":true}", "{\"type\":\"other\"}", "ping"})
+  for (const char *frame :
+       {"not json", "[1,2]", "{}", "{\"type\":\"typing\"}", "{\"type\":\"typing\",\"receiverUserId\":\"2\"}",
+        "{\"type\":\"typing\",\"receiverUserId\":999,\"isTyping\":true}", "{\"type\":\"other\"}", "ping"})
     alice->sendText(QString::fromLatin1(frame));
   // An oversized frame ends only that socket.
   auto spare = connectUser(m_alice);

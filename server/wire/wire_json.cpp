@@ -91,8 +91,7 @@ json::object dialogEntryJson(const DialogEntryRecord &entry, const PresenceView 
   putSummary(o, entry.peer, presence);
   const auto &last = entry.lastMessage;
   o["lastMessageText"] = last ? json::value(jsonString(last->text)) : json::value(nullptr);
-  o["lastMessageType"] =
-      last ? json::value(last->kind == MessageKind::Voice ? "voice" : "text") : json::value(nullptr);
+  o["lastMessageType"] = last ? json::value(last->kind == MessageKind::Voice ? "voice" : "text") : json::value(nullptr);
   o["lastMessageVoiceDurationMs"] =
       last && last->voiceDurationMs ? json::value(*last->voiceDurationMs) : json::value(nullptr);
   o["lastMessageAt"] = last ? json::value(jsonString(last->createdAt)) : json::value(nullptr);

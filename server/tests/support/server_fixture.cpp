@@ -119,9 +119,8 @@ bool EventSocket::waitConnected() {
   return m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
-std::optional<json::object> EventSocket::waitFor(const char *type,
-                                                 const std::function<bool(const json::object &)> &match,
-                                                 int timeoutMs) {
+std::optional<json::object>
+EventSocket::waitFor(const char *type, const std::function<bool(const json::object &)> &match, int timeoutMs) {
   auto find = [&]() -> int {
     for (int i = 0; i < m_events.size(); ++i) {
       const auto *t = m_events[i].if_contains("type");

@@ -69,9 +69,8 @@ public:
   EventSocket(quint16 port, qint64 userId);
   bool waitConnected();
   // Waits for (and consumes) the first recorded event of this type that matches.
-  std::optional<boost::json::object> waitFor(const char *type,
-                                             const std::function<bool(const boost::json::object &)> &match = {},
-                                             int timeoutMs = 5000);
+  std::optional<boost::json::object>
+  waitFor(const char *type, const std::function<bool(const boost::json::object &)> &match = {}, int timeoutMs = 5000);
   // True when no such event arrives within a short while.
   bool staysWithout(const char *type, int waitMs = 300,
                     const std::function<bool(const boost::json::object &)> &match = {});
