@@ -2,22 +2,15 @@
 
 #include "json_fields.h"
 
+#include "secure_storage_service.h"
+
 #include <boost/json.hpp>
 
 namespace {
 
+// Message ids are stored as decimal keys, the same form the storage uses for user ids.
 std::optional<qint64> decimalId(boost::json::string_view key) {
-  const QString text = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-  const qsizetype digitsFrom = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
-  if (text.size() == digitsFrom)
-    return std::nullopt;
-  for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-      return std::nullopt;
-  }
-  bool ok = false;
-  const qint64 id = text.toLongLong(&ok, 10);
-  return ok ? std::optional<qint64>(id) : std::nullopt;
+  return SecureStorageService::parseUserId(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
 }
 
 // A member that must be a text or null; any other type spoils the whole store.
