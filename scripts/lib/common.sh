@@ -31,10 +31,13 @@ ensure_packages() {
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
+# Configures once, then builds the given targets (everything when none are named).
 build_project() {
   ensure_packages
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON
   fi
-  cmake --build "$BUILD_DIR" -j "$(jobs_count)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$BUILD_DIR" -j "$(jobs_count)" "${targets[@]}"
 }
