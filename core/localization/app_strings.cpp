@@ -58,6 +58,7 @@ QString AppStrings::firstNameRequired() const { return pick("Имя обязат
 QString AppStrings::firstNameTooLong() const { return pick("Имя не длиннее 60 символов", "First name must be 60 characters or less"); }
 QString AppStrings::forwardAction() const { return pick("Переслать", "Forward"); }
 QString AppStrings::forwardDialogTitle() const { return pick("Переслать кому", "Forward to"); }
+QString AppStrings::invalidPhrase() const { return pick("Неверная секретная фраза", "Invalid secret phrase"); }
 QString AppStrings::invalidUsername() const { return pick("Некорректное имя пользователя", "Invalid username"); }
 QString AppStrings::language() const { return pick("Язык", "Language"); }
 QString AppStrings::lastName() const { return pick("Фамилия", "Last name"); }
@@ -77,11 +78,13 @@ QString AppStrings::pinMessagePrompt() const { return pick("Закрепить �
 QString AppStrings::pinnedMessage() const { return pick("Закрепленное сообщение", "Pinned message"); }
 QString AppStrings::privacy() const { return pick("Конфиденциальность", "Privacy"); }
 QString AppStrings::replyAction() const { return pick("Ответить", "Reply"); }
+QString AppStrings::retry() const { return pick("Повторить", "Retry"); }
 QString AppStrings::save() const { return pick("Сохранить", "Save"); }
 QString AppStrings::savePhraseWarning() const { return pick("Сохраните эти 12 слов. Если вы их потеряете, доступ восстановить не получится.", "Save these 12 words. If you lose them, access cannot be restored."); }
 QString AppStrings::searchPeopleHint() const { return pick("Имя или username", "Name or username"); }
 QString AppStrings::searchPlaceholder() const { return pick("Поиск", "Search"); }
 QString AppStrings::secureMessaging() const { return pick("Безопасный мессенджер", "Secure messaging"); }
+QString AppStrings::secureStorageUnavailable() const { return pick("Защищённое хранилище недоступно", "Secure storage is unavailable"); }
 QString AppStrings::selectAction() const { return pick("Выделить", "Select"); }
 QString AppStrings::settings() const { return pick("Настройки", "Settings"); }
 QString AppStrings::showOnlineStatus() const { return pick("Показывать онлайн", "Show online status"); }

@@ -48,6 +48,7 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString firstNameTooLong READ firstNameTooLong NOTIFY changed)
   Q_PROPERTY(QString forwardAction READ forwardAction NOTIFY changed)
   Q_PROPERTY(QString forwardDialogTitle READ forwardDialogTitle NOTIFY changed)
+  Q_PROPERTY(QString invalidPhrase READ invalidPhrase NOTIFY changed)
   Q_PROPERTY(QString invalidUsername READ invalidUsername NOTIFY changed)
   Q_PROPERTY(QString language READ language NOTIFY changed)
   Q_PROPERTY(QString lastName READ lastName NOTIFY changed)
@@ -67,11 +68,13 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString pinnedMessage READ pinnedMessage NOTIFY changed)
   Q_PROPERTY(QString privacy READ privacy NOTIFY changed)
   Q_PROPERTY(QString replyAction READ replyAction NOTIFY changed)
+  Q_PROPERTY(QString retry READ retry NOTIFY changed)
   Q_PROPERTY(QString save READ save NOTIFY changed)
   Q_PROPERTY(QString savePhraseWarning READ savePhraseWarning NOTIFY changed)
   Q_PROPERTY(QString searchPeopleHint READ searchPeopleHint NOTIFY changed)
   Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY changed)
   Q_PROPERTY(QString secureMessaging READ secureMessaging NOTIFY changed)
+  Q_PROPERTY(QString secureStorageUnavailable READ secureStorageUnavailable NOTIFY changed)
   Q_PROPERTY(QString selectAction READ selectAction NOTIFY changed)
   Q_PROPERTY(QString settings READ settings NOTIFY changed)
   Q_PROPERTY(QString showOnlineStatus READ showOnlineStatus NOTIFY changed)
@@ -130,6 +133,7 @@ public:
   QString firstNameTooLong() const;
   QString forwardAction() const;
   QString forwardDialogTitle() const;
+  QString invalidPhrase() const;
   QString invalidUsername() const;
   QString language() const;
   QString lastName() const;
@@ -149,11 +153,13 @@ public:
   QString pinnedMessage() const;
   QString privacy() const;
   QString replyAction() const;
+  QString retry() const;
   QString save() const;
   QString savePhraseWarning() const;
   QString searchPeopleHint() const;
   QString searchPlaceholder() const;
   QString secureMessaging() const;
+  QString secureStorageUnavailable() const;
   QString selectAction() const;
   QString settings() const;
   QString showOnlineStatus() const;

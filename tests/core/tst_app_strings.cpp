@@ -33,8 +33,9 @@ private slots:
       QVERIFY2(!ru.isEmpty(), p.name());
       russian << ru;
     }
-    // The 73 keys without a parameter are properties; the 11 with one are operations.
-    QCOMPARE(keys, 73);
+    // The 73 keys without a parameter are properties, and so are the three onboarding messages
+    // (invalid phrase, secure storage unavailable, retry); the 11 keys with one are operations.
+    QCOMPARE(keys, 76);
     AppLanguage::instance()->setEnglish();
     int i = 0;
     for (int k = meta->propertyOffset(); k < meta->propertyCount(); ++k) {
