@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QVariant>
+#include <QWindow>
 
 #include <utility>
 
@@ -115,4 +116,13 @@ inline QString refusingBaseUrl() {
   const quint16 port = probe.serverPort();
   probe.close();
   return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// Types the text into the window's focused item, one key press per character (any script).
+inline void typeText(QWindow *window, const QString &text) {
+  for (QChar c : text) {
+    const Qt::Key code = c == QLatin1Char('\n') ? Qt::Key_Return : c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown;
+    const QString sent = c == QLatin1Char('\n') ? QString() : QString(c);
+    QTest::sendKeyEvent(QTest::Click, window, code, sent, Qt::NoModifier);
+  }
 }
