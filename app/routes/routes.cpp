@@ -1,6 +1,12 @@
 #include "routes.h"
 
 #include "app_router.h"
+#include "complete_profile_screen_state.h"
+#include "create_phrase_screen_state.h"
+#include "home_screen_state.h"
+#include "restore_phrase_screen_state.h"
+#include "signed_in_user.h"
+#include "update_required_screen_state.h"
 #include "welcome_screen_state.h"
 
 namespace {
@@ -13,4 +19,20 @@ void registerRoutes(AppRouter &router, const AppContext &context) {
   const AppContext *ctx = &context;
   router.addRoute(QStringLiteral("/"), view("Auth", "WelcomeScreen"),
                   [ctx](const QVariant &) { return new WelcomeScreenState(*ctx); });
+  // Optional (phrase, account key): with it the phrase is shown again, without it a new account
+  // is created.
+  router.addRoute(QStringLiteral("/create"), view("Auth", "CreatePhraseScreen"), [ctx](const QVariant &value) {
+    return new CreatePhraseScreenState(*ctx, phraseFromRouteValue(value));
+  });
+  router.addRoute(QStringLiteral("/restore"), view("Auth", "RestorePhraseScreen"),
+                  [ctx](const QVariant &) { return new RestorePhraseScreenState(*ctx); });
+  // Required (phrase, account key); the phrase is only used to go back to the phrase screen.
+  router.addRoute(QStringLiteral("/complete-profile"), view("Auth", "CompleteProfileScreen"),
+                  [ctx](const QVariant &value) {
+                    return new CompleteProfileScreenState(*ctx, phraseFromRouteValue(value).value_or(PhraseKeyPair{}));
+                  });
+  router.addRoute(QStringLiteral("/update-required"), view("Auth", "UpdateRequiredScreen"),
+                  [ctx](const QVariant &) { return new UpdateRequiredScreenState(*ctx); });
+  router.addRoute(QStringLiteral("/home"), view("Home", "HomeScreen"),
+                  [ctx](const QVariant &) { return new HomeScreenState(*ctx); });
 }
