@@ -80,7 +80,6 @@ Rectangle {
                         rightPadding: 8
                         topPadding: 8
                         bottomPadding: 8
-                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         background: null
                         focus: true
                     }

@@ -8,32 +8,45 @@ Rectangle {
 
     required property HomeScreenState state
 
+    // The form changes only when the width crosses the threshold, and with it the body.
+    readonly property bool desktop: screen.state ? screen.state.desktop : true
+
     color: AppTheme.dark.screenBackground
 
-    // A width of 0 is a page not laid out yet, not a window: no body is made for it.
-    onWidthChanged: if (width > 0) screen.state.setWindowWidth(width)
-    // A state that already knows its form (a view made again) shows it at once.
-    Component.onCompleted: if (width <= 0 || !screen.state.setWindowWidth(width)) body.rebuild()
+    // A width of 0 is a page not laid out yet, not a window: no body is made for it. A loader
+    // sizes the page before it hands over the state; completion then reports the width.
+    onWidthChanged: if (width > 0 && screen.state) screen.state.setWindowWidth(width)
+    onDesktopChanged: body.rebuild()
+    Component.onCompleted: {
+        if (width > 0)
+            screen.state.setWindowWidth(width)
+        body.rebuild()
+    }
 
     Loader {
         id: body
         objectName: "homeBody"
         anchors.fill: parent
 
+        property bool built: false
+        property bool builtDesktop: true
+        property var builtState: null
+
         // A new form replaces the whole body, and with it the replaced form's state.
         function rebuild() {
-            if (screen.state.bodyView.toString() !== "") {
+            const s = screen.state
+            if (!s || (built && builtDesktop === s.desktop && builtState === s.bodyState))
+                return
+            built = true
+            builtDesktop = s.desktop
+            builtState = s.bodyState
+            if (String(s.bodyView) !== "") {
                 body.sourceComponent = null
-                body.setSource(screen.state.bodyView, { "state": screen.state.bodyState })
+                body.setSource(s.bodyView, { "state": s.bodyState })
             } else {
                 body.source = ""
-                body.sourceComponent = screen.state.desktop ? desktopBody : mobileBody
+                body.sourceComponent = s.desktop ? desktopBody : mobileBody
             }
-        }
-
-        Connections {
-            target: screen.state
-            function onLayoutChanged() { body.rebuild() }
         }
     }
 

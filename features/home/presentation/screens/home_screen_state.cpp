@@ -45,8 +45,14 @@ QCoro::Task<> HomeScreenState::startPresenceHeartbeat() {
   std::optional<DeviceIdentity> identity;
   try {
     userId = co_await storage.readUserId();
+    if (gone())
+      co_return;
     accountKey = co_await storage.readAccountKey();
+    if (gone())
+      co_return;
     sessionId = co_await storage.ensureSessionId();
+    if (gone())
+      co_return;
     identity = co_await resolvePlatformDeviceIdentity();
   } catch (...) {
     // Presence is a background matter: a failing storage only means no heartbeat.

@@ -1,0 +1,54 @@
+#include "reference_server.h"
+
+#include <QRegularExpression>
+
+ReferenceServer::ReferenceServer() = default;
+
+ReferenceServer::~ReferenceServer() {
+  if (m_process.state() == QProcess::NotRunning)
+    return;
+  m_process.terminate();
+  if (!m_process.waitForFinished(5000)) {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+  }
+}
+
+bool ReferenceServer::start(const QStringList &extraArguments) {
+#ifndef ZENTREL_SERVER_BINARY
+  m_error = QStringLiteral("this build has no zentrel-server");
+  return false;
+#else
+  if (!m_dir.isValid()) {
+    m_error = QStringLiteral("no temporary directory");
+    return false;
+  }
+  QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                        QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("zentrel.sqlite3")),
+                        QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
+  arguments << extraArguments;
+  m_process.setProgram(QStringLiteral(ZENTREL_SERVER_BINARY));
+  m_process.setArguments(arguments);
+  m_process.setProcessChannelMode(QProcess::SeparateChannels);
+  m_process.start();
+  if (!m_process.waitForStarted(10000)) {
+    m_error = m_process.errorString();
+    return false;
+  }
+  // The one start-up line names the port it got.
+  static const QRegularExpression line(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+  QByteArray output;
+  while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(10000)) {
+    output += m_process.readAllStandardOutput();
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(output));
+    if (match.hasMatch()) {
+      m_port = quint16(match.captured(1).toUInt());
+      return true;
+    }
+  }
+  m_error = QStringLiteral("no start-up line: ") + QString::fromUtf8(output + m_process.readAllStandardError());
+  return false;
+#endif
+}
+
+QString ReferenceServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }

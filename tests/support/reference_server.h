@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real zentrel-server as a child process on a free loopback port with a fresh SQLite
+// database, for end-to-end flows. Stopped when this object goes away.
+class ReferenceServer {
+public:
+  ReferenceServer();
+  ~ReferenceServer();
+
+  // False when the server did not start; `error()` says why.
+  bool start(const QStringList &extraArguments = {});
+  QString error() const { return m_error; }
+  QString baseUrl() const; // http://127.0.0.1:<port>
+  quint16 port() const { return m_port; }
+
+private:
+  QTemporaryDir m_dir;
+  QProcess m_process;
+  quint16 m_port = 0;
+  QString m_error;
+};
