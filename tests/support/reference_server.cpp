@@ -23,9 +23,10 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
     m_error = QStringLiteral("no temporary directory");
     return false;
   }
-  QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
-                        QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("zentrel.sqlite3")),
-                        QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
+  QStringList arguments{
+      QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:0"),
+      QStringLiteral("--database"),  QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("zentrel.sqlite3")),
+      QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
   arguments << extraArguments;
   m_process.setProgram(QStringLiteral(ZENTREL_SERVER_BINARY));
   m_process.setArguments(arguments);
@@ -51,4 +52,6 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
 #endif
 }
 
-QString ReferenceServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString ReferenceServer::baseUrl() const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}

@@ -32,7 +32,9 @@ bool CompleteProfileScreenState::firstNameValid() const {
   return !name.isEmpty() && name.size() <= kMaxNameLength;
 }
 
-bool CompleteProfileScreenState::lastNameValid() const { return m_lastName.trimmed().size() <= kMaxNameLength; }
+bool CompleteProfileScreenState::lastNameValid() const {
+  return m_lastName.trimmed().size() <= kMaxNameLength;
+}
 
 CompleteProfileScreenState::FieldMark CompleteProfileScreenState::firstNameMark() const {
   if (!m_firstNameTouched)
@@ -53,7 +55,9 @@ void CompleteProfileScreenState::setSubmitting(bool submitting) {
   emit fieldsChanged();
 }
 
-void CompleteProfileScreenState::submit() { runSubmit(); }
+void CompleteProfileScreenState::submit() {
+  runSubmit();
+}
 
 void CompleteProfileScreenState::back() {
   m_context.navigator->go(QStringLiteral("/create"), phraseRouteValue(m_pair));

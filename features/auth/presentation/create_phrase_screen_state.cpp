@@ -36,9 +36,13 @@ QCoro::Task<> CreatePhraseScreenState::createAccount() {
   }
 }
 
-void CreatePhraseScreenState::continueSignUp() { runContinue(); }
+void CreatePhraseScreenState::continueSignUp() {
+  runContinue();
+}
 
-void CreatePhraseScreenState::back() { runBack(); }
+void CreatePhraseScreenState::back() {
+  runBack();
+}
 
 void CreatePhraseScreenState::copyPhrase() {
   Clipboard *clipboard = m_context.platform ? m_context.platform->clipboard.get() : nullptr;

@@ -17,9 +17,13 @@ void RestorePhraseScreenState::setText(const QString &text) {
   emit textChanged();
 }
 
-void RestorePhraseScreenState::restore() { runRestore(); }
+void RestorePhraseScreenState::restore() {
+  runRestore();
+}
 
-void RestorePhraseScreenState::back() { m_context.navigator->go(QStringLiteral("/")); }
+void RestorePhraseScreenState::back() {
+  m_context.navigator->go(QStringLiteral("/"));
+}
 
 QCoro::Task<> RestorePhraseScreenState::runRestore() {
   QPointer self(this);

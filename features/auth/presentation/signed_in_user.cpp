@@ -18,5 +18,6 @@ std::optional<PhraseKeyPair> phraseFromRouteValue(const QVariant &value) {
   const QVariantMap map = value.toMap();
   if (!map.contains(QStringLiteral("phrase")) || !map.contains(QStringLiteral("accountKey")))
     return std::nullopt;
-  return PhraseKeyPair{map.value(QStringLiteral("phrase")).toString(), map.value(QStringLiteral("accountKey")).toString()};
+  return PhraseKeyPair{map.value(QStringLiteral("phrase")).toString(),
+                       map.value(QStringLiteral("accountKey")).toString()};
 }

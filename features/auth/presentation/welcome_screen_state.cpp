@@ -8,15 +8,18 @@
 #include <QPointer>
 #include <QStringList>
 
-
 WelcomeScreenState::WelcomeScreenState(const AppContext &context, QObject *parent)
     : QObject(parent), m_context(context), m_storage(context), m_api(context) {
   QMetaObject::invokeMethod(this, &WelcomeScreenState::startRestore, Qt::QueuedConnection);
 }
 
-void WelcomeScreenState::createAccount() { m_context.navigator->go(QStringLiteral("/create")); }
+void WelcomeScreenState::createAccount() {
+  m_context.navigator->go(QStringLiteral("/create"));
+}
 
-void WelcomeScreenState::signIn() { m_context.navigator->go(QStringLiteral("/restore")); }
+void WelcomeScreenState::signIn() {
+  m_context.navigator->go(QStringLiteral("/restore"));
+}
 
 void WelcomeScreenState::retry() {
   if (m_checking)

@@ -13,7 +13,9 @@ HomeScreenState::HomeScreenState(const AppContext &context, AppLifecycle *lifecy
   startPresenceHeartbeat();
 }
 
-HomeScreenState::~HomeScreenState() { stopPresenceHeartbeat(); }
+HomeScreenState::~HomeScreenState() {
+  stopPresenceHeartbeat();
+}
 
 void HomeScreenState::handleLifecycle(AppLifecycle::State state) {
   switch (state) {
@@ -102,7 +104,9 @@ void HomeScreenState::stopPresenceHeartbeat() {
     m_context.realtime->disconnect();
 }
 
-bool HomeScreenState::heartbeatRunning() const { return m_heartbeat && m_heartbeat->isActive(); }
+bool HomeScreenState::heartbeatRunning() const {
+  return m_heartbeat && m_heartbeat->isActive();
+}
 
 QCoro::Task<> HomeScreenState::pingPresence() {
   if (!m_userId)

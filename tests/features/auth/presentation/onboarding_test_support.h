@@ -98,10 +98,10 @@ inline QString storedValue(TestContext &t, const QString &key) {
 // The sign-in keys and their stored texts, for comparing whole states.
 inline QMap<QString, QString> storedSignIn(TestContext &t) {
   QMap<QString, QString> out;
-  for (const char *key : {SecureStorageService::kPhraseKey, SecureStorageService::kAccountKeyKey,
-                          SecureStorageService::kUserIdKey, SecureStorageService::kUsernameKey,
-                          SecureStorageService::kFirstNameKey, SecureStorageService::kLastNameKey,
-                          SecureStorageService::kAvatarKey}) {
+  for (const char *key :
+       {SecureStorageService::kPhraseKey, SecureStorageService::kAccountKeyKey, SecureStorageService::kUserIdKey,
+        SecureStorageService::kUsernameKey, SecureStorageService::kFirstNameKey, SecureStorageService::kLastNameKey,
+        SecureStorageService::kAvatarKey}) {
     const QString value = storedValue(t, QLatin1String(key));
     if (value != QLatin1String("<absent>"))
       out.insert(QLatin1String(key), value);
@@ -121,7 +121,9 @@ inline QString refusingBaseUrl() {
 // Types the text into the window's focused item, one key press per character (any script).
 inline void typeText(QWindow *window, const QString &text) {
   for (QChar c : text) {
-    const Qt::Key code = c == QLatin1Char('\n') ? Qt::Key_Return : c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown;
+    const Qt::Key code = c == QLatin1Char('\n')  ? Qt::Key_Return
+                         : c == QLatin1Char(' ') ? Qt::Key_Space
+                                                 : Qt::Key_unknown;
     const QString sent = c == QLatin1Char('\n') ? QString() : QString(c);
     QTest::sendKeyEvent(QTest::Click, window, code, sent, Qt::NoModifier);
   }

@@ -20,7 +20,8 @@
 
 namespace {
 
-const QString kValidPhrase = QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
+const QString kValidPhrase =
+    QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
 const QString kPhrase24 = QStringLiteral(
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art");
@@ -33,7 +34,9 @@ QByteArray userJson(qint64 id, const QString &key, bool hasProfile) {
       .toUtf8();
 }
 
-QString key(const char *name) { return QLatin1String(name); }
+QString key(const char *name) {
+  return QLatin1String(name);
+}
 
 } // namespace
 
@@ -72,9 +75,9 @@ private slots:
 
     AppLanguage::instance()->setEnglish();
     texts = harness.visibleTexts();
-    for (const char *text : {"Create account", "Your secret phrase", "Copy phrase", "Continue",
-                             "Save these 12 words. If you lose them, access cannot be restored.",
-                             "Account key saved locally"})
+    for (const char *text :
+         {"Create account", "Your secret phrase", "Copy phrase", "Continue",
+          "Save these 12 words. If you lose them, access cannot be restored.", "Account key saved locally"})
       QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
     harness.savePng(QStringLiteral("create_phrase_en"));
 
@@ -129,7 +132,8 @@ private slots:
     QPointer<CreatePhraseScreenState> state = qobject_cast<CreatePhraseScreenState *>(t.router.currentState());
     QTRY_VERIFY(state->hasPhrase());
     const PhraseKeyPair pair{state->phrase(), *state->accountKey()};
-    server.script(QStringLiteral("/auth/ensure"), ScriptedReply::json(userJson(9, pair.accountKey, hasProfile), status));
+    server.script(QStringLiteral("/auth/ensure"),
+                  ScriptedReply::json(userJson(9, pair.accountKey, hasProfile), status));
 
     ViewHarness harness(QSize(420, 800));
     QVERIFY(harness.load("Auth", "CreatePhraseScreen", state));
@@ -168,7 +172,8 @@ private slots:
     server.script(QStringLiteral("/auth/ensure"), ScriptedReply::hold());
     TestContext t(server.baseUrl());
     RouteRecorder routes(t.router, {QStringLiteral("/complete-profile")});
-    CreatePhraseScreenState *state = new CreatePhraseScreenState(t.context, PhraseKeyPair{kValidPhrase, QStringLiteral("k2")});
+    CreatePhraseScreenState *state =
+        new CreatePhraseScreenState(t.context, PhraseKeyPair{kValidPhrase, QStringLiteral("k2")});
     t.router.addRoute(QStringLiteral("/create"), QUrl(), [&](const QVariant &) { return state; });
     t.router.go(QStringLiteral("/create"));
     ViewHarness harness(QSize(420, 800));
@@ -364,8 +369,8 @@ private slots:
     ViewHarness harness(QSize(420, 800));
     QVERIFY(harness.load("Auth", "UpdateRequiredScreen", &state));
     QStringList texts = harness.visibleTexts();
-    for (const char *text : {"Вышла новая версия",
-                             "Пожалуйста, обновите приложение, чтобы продолжить использование Zentrel.", "Обновить"})
+    for (const char *text :
+         {"Вышла новая версия", "Пожалуйста, обновите приложение, чтобы продолжить использование Zentrel.", "Обновить"})
       QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
     QVERIFY(!harness.find(QStringLiteral("titleBarBack")));
     harness.savePng(QStringLiteral("update_required_ru"));
@@ -377,7 +382,8 @@ private slots:
 
     harness.click(harness.find(QStringLiteral("updateButton")));
     QCOMPARE(t.urlLauncher->opened.size(), size_t(1));
-    QCOMPARE(t.urlLauncher->opened.front(), QUrl(QStringLiteral("https://downloads.example.org/zentrel?channel=stable")));
+    QCOMPARE(t.urlLauncher->opened.front(),
+             QUrl(QStringLiteral("https://downloads.example.org/zentrel?channel=stable")));
     QCOMPARE(harness.warnings(), QStringList());
   }
 };

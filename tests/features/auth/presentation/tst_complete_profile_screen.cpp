@@ -102,14 +102,19 @@ private slots:
     QTest::addColumn<int>("lastMark");
     QTest::addColumn<bool>("enabled");
     const QString a60(60, QLatin1Char('a'));
-    QTest::newRow("first name only spaces") << "   " << "" << int(Mark::Invalid) << int(Mark::Neutral) << false;
+    QTest::newRow("first name only spaces") << "   "
+                                            << "" << int(Mark::Invalid) << int(Mark::Neutral) << false;
     QTest::newRow("first name of 60") << a60 << "" << int(Mark::Valid) << int(Mark::Neutral) << true;
-    QTest::newRow("first name of 61") << a60 + "b" << "" << int(Mark::Invalid) << int(Mark::Neutral) << false;
-    QTest::newRow("60 once trimmed") << "  " + a60 + "  " << "" << int(Mark::Valid) << int(Mark::Neutral) << true;
-    QTest::newRow("Cyrillic names") << "Анна" << "Иванова" << int(Mark::Valid) << int(Mark::Valid) << true;
+    QTest::newRow("first name of 61") << a60 + "b"
+                                      << "" << int(Mark::Invalid) << int(Mark::Neutral) << false;
+    QTest::newRow("60 once trimmed") << "  " + a60 + "  "
+                                     << "" << int(Mark::Valid) << int(Mark::Neutral) << true;
+    QTest::newRow("Cyrillic names") << "Анна"
+                                    << "Иванова" << int(Mark::Valid) << int(Mark::Valid) << true;
     QTest::newRow("last name of 60") << "Анна" << a60 << int(Mark::Valid) << int(Mark::Valid) << true;
     QTest::newRow("last name of 61") << "Анна" << a60 + "b" << int(Mark::Valid) << int(Mark::Invalid) << false;
-    QTest::newRow("last name only spaces") << "Анна" << "   " << int(Mark::Valid) << int(Mark::Neutral) << true;
+    QTest::newRow("last name only spaces") << "Анна"
+                                           << "   " << int(Mark::Valid) << int(Mark::Neutral) << true;
   }
 
   void validationFollowsEveryKeystroke() {
@@ -125,14 +130,21 @@ private slots:
     QCOMPARE(s.state->firstName(), first);
     QCOMPARE(int(s.state->firstNameMark()), firstMark);
     QCOMPARE(int(s.state->lastNameMark()), lastMark);
-    const auto colour = [](int mark) { return mark == int(Mark::Valid) ? kGreen : mark == int(Mark::Invalid) ? kRed : kHairline; };
+    const auto colour = [](int mark) {
+      return mark == int(Mark::Valid) ? kGreen : mark == int(Mark::Invalid) ? kRed : kHairline;
+    };
     QCOMPARE(s.border("firstNameField"), colour(firstMark));
     QCOMPARE(s.border("lastNameField"), colour(lastMark));
     QCOMPARE(s.button()->isEnabled(), enabled);
     // No error text under the fields: the border and the button are the only signs.
-    const QStringList allowed{QStringLiteral("Создание аккаунта"), QStringLiteral("Имя"), QStringLiteral("Фамилия"),
-                              QStringLiteral("Продолжить"), QStringLiteral("arrow_back"),
-                              AppStrings::instance()->completeProfileHint(), first, last};
+    const QStringList allowed{QStringLiteral("Создание аккаунта"),
+                              QStringLiteral("Имя"),
+                              QStringLiteral("Фамилия"),
+                              QStringLiteral("Продолжить"),
+                              QStringLiteral("arrow_back"),
+                              AppStrings::instance()->completeProfileHint(),
+                              first,
+                              last};
     for (const QString &text : s.harness.visibleTexts())
       QVERIFY2(allowed.contains(text), qPrintable(text));
   }
@@ -163,13 +175,16 @@ private slots:
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("no last name") << "  Анна  " << ""
+    QTest::newRow("no last name") << "  Анна  "
+                                  << ""
                                   << QByteArray("{\"accountKey\":\"") + kKey.toLatin1() +
                                          "\",\"username\":null,\"firstName\":\"Анна\",\"lastName\":null}";
-    QTest::newRow("last name of spaces") << "Анна" << "   "
+    QTest::newRow("last name of spaces") << "Анна"
+                                         << "   "
                                          << QByteArray("{\"accountKey\":\"") + kKey.toLatin1() +
                                                 "\",\"username\":null,\"firstName\":\"Анна\",\"lastName\":null}";
-    QTest::newRow("both names") << "Анна" << " Иванова "
+    QTest::newRow("both names") << "Анна"
+                                << " Иванова "
                                 << QByteArray("{\"accountKey\":\"") + kKey.toLatin1() +
                                        "\",\"username\":null,\"firstName\":\"Анна\",\"lastName\":\"Иванова\"}";
   }
@@ -207,8 +222,8 @@ private slots:
                          << "Username already taken";
     QTest::newRow("500") << true << 500 << QByteArray("{\"detail\": \"boom\"}") << connection << "Connection error";
     QTest::newRow("server down") << false << 0 << QByteArray() << connection << "Connection error";
-    QTest::newRow("answer of the wrong shape") << true << 200 << QByteArray("[1, 2]") << connection
-                                               << "Connection error";
+    QTest::newRow("answer of the wrong shape")
+        << true << 200 << QByteArray("[1, 2]") << connection << "Connection error";
   }
 
   void submitFailuresLeaveTheNamesAndSaySo() {

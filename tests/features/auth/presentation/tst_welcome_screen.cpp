@@ -13,8 +13,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("5b2c1f0e9d8a7b6c5d4e3f2a1b0c9d8e7f6a5b4c3d2e1f0a9b8c7d6e5f4a3b2c");
-const QString kPhrase = QStringLiteral(
-    "legal winner thank year wave sausage worth useful legal winner thank yellow");
+const QString kPhrase = QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
 
 QByteArray userJson(bool hasProfile) {
   return QStringLiteral("{\"userId\": 42, \"accountKey\": \"%1\", \"username\": \"anna\", \"firstName\": "
@@ -54,18 +53,42 @@ private slots:
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("minimum");
     QTest::addColumn<QString>("expected"); // "outdated", "accepted" or "fails"
-    QTest::newRow("parts compare as numbers") << "0.1.8" << "0.1.10" << "outdated";
-    QTest::newRow("decided at the second part") << "0.2.0" << "0.1.9" << "accepted";
-    QTest::newRow("fourth part ignored") << "0.1.8" << "0.1.8.5" << "accepted";
-    QTest::newRow("equal") << "0.1.8" << "0.1.8" << "accepted";
-    QTest::newRow("major behind") << "0.1.8" << "1.0.0" << "outdated";
-    QTest::newRow("two-part minimum") << "1.0.0" << "1.0" << "fails";
-    QTest::newRow("two parts, decided early") << "0.9" << "1.0" << "outdated";
-    QTest::newRow("letters") << "0.1.8" << "0.1.x" << "fails";
-    QTest::newRow("letters after the third part") << "0.1.7.beta" << "0.1.8" << "fails";
-    QTest::newRow("space") << "0.1.8" << "0.1. 9" << "fails";
-    QTest::newRow("sign") << "0.1.8" << "0.1.-9" << "fails";
-    QTest::newRow("empty") << "0.1.8" << "" << "fails";
+    QTest::newRow("parts compare as numbers") << "0.1.8"
+                                              << "0.1.10"
+                                              << "outdated";
+    QTest::newRow("decided at the second part") << "0.2.0"
+                                                << "0.1.9"
+                                                << "accepted";
+    QTest::newRow("fourth part ignored") << "0.1.8"
+                                         << "0.1.8.5"
+                                         << "accepted";
+    QTest::newRow("equal") << "0.1.8"
+                           << "0.1.8"
+                           << "accepted";
+    QTest::newRow("major behind") << "0.1.8"
+                                  << "1.0.0"
+                                  << "outdated";
+    QTest::newRow("two-part minimum") << "1.0.0"
+                                      << "1.0"
+                                      << "fails";
+    QTest::newRow("two parts, decided early") << "0.9"
+                                              << "1.0"
+                                              << "outdated";
+    QTest::newRow("letters") << "0.1.8"
+                             << "0.1.x"
+                             << "fails";
+    QTest::newRow("letters after the third part") << "0.1.7.beta"
+                                                  << "0.1.8"
+                                                  << "fails";
+    QTest::newRow("space") << "0.1.8"
+                           << "0.1. 9"
+                           << "fails";
+    QTest::newRow("sign") << "0.1.8"
+                          << "0.1.-9"
+                          << "fails";
+    QTest::newRow("empty") << "0.1.8"
+                           << ""
+                           << "fails";
   }
 
   void isOutdated() {
@@ -73,7 +96,9 @@ private slots:
     QFETCH(QString, minimum);
     QFETCH(QString, expected);
     const std::optional<bool> result = WelcomeScreenState::isOutdated(current, minimum);
-    const QString got = !result ? QStringLiteral("fails") : *result ? QStringLiteral("outdated") : QStringLiteral("accepted");
+    const QString got = !result   ? QStringLiteral("fails")
+                        : *result ? QStringLiteral("outdated")
+                                  : QStringLiteral("accepted");
     QCOMPARE(got, expected);
   }
 
@@ -103,13 +128,13 @@ private slots:
     QTest::newRow("minimum that is not text lets the client through")
         << true << QByteArray("{\"minVersion\": 10}") << QVariantMap{{user, "7"}} << QByteArray() << "/home" << none
         << QVariantMap{{user, "7"}} << 0;
-    QTest::newRow("stored user id, server down") << false << QByteArray() << QVariantMap{{user, "17"}, {key, kKey}}
-                                                 << QByteArray() << "/home" << none
-                                                 << QVariantMap{{user, "17"}, {key, kKey}} << 0;
+    QTest::newRow("stored user id, server down")
+        << false << QByteArray() << QVariantMap{{user, "17"}, {key, kKey}} << QByteArray() << "/home" << none
+        << QVariantMap{{user, "17"}, {key, kKey}} << 0;
     QTest::newRow("account key, server down") << false << QByteArray() << QVariantMap{{key, kKey}} << QByteArray()
                                               << "/" << none << QVariantMap{{key, kKey}} << 0;
-    QTest::newRow("account key, server fails") << true << current << QVariantMap{{key, kKey}} << QByteArray() << "/"
-                                               << none << QVariantMap{{key, kKey}} << 1;
+    QTest::newRow("account key, server fails")
+        << true << current << QVariantMap{{key, kKey}} << QByteArray() << "/" << none << QVariantMap{{key, kKey}} << 1;
     QTest::newRow("account key, completed profile")
         << true << current << QVariantMap{{key, kKey}, {phrase, kPhrase}} << userJson(true) << "/home" << none
         << QVariantMap{{key, kKey},
@@ -153,8 +178,8 @@ private slots:
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
       seed.insert(it.key(), it.value().toString());
     QVERIFY(seedStore(t, seed));
-    RouteRecorder routes(t.router, {QStringLiteral("/home"), QStringLiteral("/complete-profile"),
-                                    QStringLiteral("/update-required")});
+    RouteRecorder routes(
+        t.router, {QStringLiteral("/home"), QStringLiteral("/complete-profile"), QStringLiteral("/update-required")});
     addWelcomeRoute(t);
 
     t.router.go(QStringLiteral("/"));
@@ -307,7 +332,8 @@ private slots:
     t.router.go(QStringLiteral("/"));
     ZentrelApp app(&t.router);
     ViewHarness harness;
-    QVERIFY(harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+    QVERIFY(
+        harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
     auto *stateBefore = qobject_cast<WelcomeScreenState *>(t.router.currentState());
     QTRY_VERIFY(!stateBefore->checking());
     QQuickItem *createBefore = harness.find(QStringLiteral("createAccountButton"));

@@ -18,7 +18,9 @@ namespace {
 
 const QString kKey = QStringLiteral("c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00");
 
-QString key(const char *name) { return QLatin1String(name); }
+QString key(const char *name) {
+  return QLatin1String(name);
+}
 
 // The home screen with everything it talks to: scripted HTTP and WebSocket servers, the
 // realtime service on virtual time and a lifecycle the test drives.
@@ -181,8 +183,8 @@ private slots:
     Home h(signedIn());
     HomeScreenState state(h.t.context, &h.lifecycle);
     QTRY_VERIFY(state.heartbeatRunning());
-    for (AppLifecycle::State s : {AppLifecycle::State::Inactive, AppLifecycle::State::Hidden,
-                                  AppLifecycle::State::Paused})
+    for (AppLifecycle::State s :
+         {AppLifecycle::State::Inactive, AppLifecycle::State::Hidden, AppLifecycle::State::Paused})
       emit h.lifecycle.changed(s);
     h.t.clock.advance(std::chrono::milliseconds(8000));
     QTRY_COMPARE(h.pings(), 2);
