@@ -74,6 +74,8 @@ QCoro::Task<> WelcomeScreenState::restoreSession() {
       co_return;
 
     const std::optional<qint64> userId = co_await storage.readUserId();
+    if (!self)
+      co_return;
     const std::optional<QString> accountKey = co_await storage.readAccountKey();
     if (!self)
       co_return;
