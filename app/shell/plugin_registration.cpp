@@ -1,6 +1,9 @@
 #include "plugin_registration.h"
 
 #include "keychain_secure_store.h"
+#include "media_backend.h"
+#include "qt_audio_player.h"
+#include "qt_audio_recorder.h"
 
 #include <QGuiApplication>
 
@@ -26,11 +29,19 @@ int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegist
 
 QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
   QList<PluginRegistration> list;
-  // The open-file dialog (first) and the image picker (after the secure storage) join this list
-  // as their desktop implementations land.
+  // The open-file dialog (after the audio player) and the image picker (after the audio recorder)
+  // join this list as their desktop implementations land.
+  list.append({QStringLiteral("audio_player"), [](PlatformServices &services) {
+                 selectMediaBackend();
+                 services.makeAudioPlayer = [] { return std::make_unique<QtAudioPlayer>(); };
+               }});
   list.append({QStringLiteral("secure_storage"), [profile](PlatformServices &services) {
                  services.secureStore =
                      std::make_unique<KeychainSecureStore>(KeychainSecureStore::serviceNameForProfile(profile));
+               }});
+  list.append({QStringLiteral("audio_recorder"), [](PlatformServices &services) {
+                 selectMediaBackend();
+                 services.makeAudioRecorder = [] { return std::make_unique<QtAudioRecorder>(); };
                }});
   list.append({QStringLiteral("app_info"),
                [](PlatformServices &services) { services.appInfo = std::make_unique<BuildAppInfo>(); }});

@@ -19,6 +19,7 @@ struct PluginRegistration {
 int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegistration> &registrations,
                             std::FILE *console = stderr);
 
-// The platform's own plug-ins in their registration order: open-file dialog, secure key-value
-// storage, image picker, application version, application directories, URL launcher.
+// The platform's own plug-ins in their registration order: audio playback, open-file dialog,
+// secure key-value storage, audio recording, image picker, application version, application
+// directories, URL launcher.
 QList<PluginRegistration> defaultPluginRegistrations(const QString &profile);
