@@ -170,8 +170,8 @@ private slots:
     m_playback->setRate(1.7);
     QCOMPARE(m_playback->voicePlaybackRate(), 1.7);
     QCOMPARE(m_playback->rateText(), QStringLiteral("1.7x"));
-    QVERIFY(m_playback->isCurrentRate(1.7));
-    QVERIFY(!m_playback->isCurrentRate(1.5));
+    QVERIFY(m_playback->isCurrentRate(1.7, m_playback->voicePlaybackRate()));
+    QVERIFY(!m_playback->isCurrentRate(1.5, m_playback->voicePlaybackRate()));
     QCOMPARE(m_playback->rateMenuItemText(1.7, false), QStringLiteral("1.7x Very fast"));
     QCOMPARE(m_playback->playbackRates(), QList<double>({0.5, 1.0, 1.2, 1.5, 1.7, 2.0}));
 

@@ -249,8 +249,8 @@ QString VoicePlayback::rateMenuItemText(double rate, bool isRu) const {
   return VoiceTexts::playbackRateMenuItemText(isRu, rate);
 }
 
-bool VoicePlayback::isCurrentRate(double rate) const {
-  return VoiceTexts::isCurrentRate(rate, m_rate);
+bool VoicePlayback::isCurrentRate(double rate, double current) const {
+  return VoiceTexts::isCurrentRate(rate, current);
 }
 
 void VoicePlayback::messagesChanged() {

@@ -80,7 +80,9 @@ public:
   // One voice bubble: "width", "durationText", "bars" (pixel heights) and "barCount".
   Q_INVOKABLE QVariantMap voiceBody(qint64 messageId);
   Q_INVOKABLE QString rateMenuItemText(double rate, bool isRu) const;
-  Q_INVOKABLE bool isCurrentRate(double rate) const;
+  // The menu entry of `rate` is the current one (the view passes the current rate so its
+  // binding follows it).
+  Q_INVOKABLE bool isCurrentRate(double rate, double current) const;
 
   // The conversation's list changed: the player bar and its neighbours follow.
   void messagesChanged();
