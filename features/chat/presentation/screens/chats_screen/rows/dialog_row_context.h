@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <optional>
+
+class UserProfile;
+
+// What a dialog row's display depends on besides the row itself; the screen state provides it.
+class DialogRowContext {
+public:
+  virtual ~DialogRowContext() = default;
+
+  virtual std::optional<qint64> currentUserId() const = 0;
+  virtual std::optional<qint64> selectedUserId() const = 0;
+  virtual bool desktopLayout() const = 0;
+  virtual bool isUserTyping(qint64 userId) const = 0;
+  virtual QDateTime now() const = 0;
+  // The avatar address made safe to load (empty when it is not).
+  virtual QUrl avatarSource(const UserProfile &row) const = 0;
+};

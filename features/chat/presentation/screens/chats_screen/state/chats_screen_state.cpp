@@ -1,0 +1,295 @@
+#include "chats_screen_state.h"
+
+#include "adaptive_layout.h"
+#include "app_strings.h"
+#include "await_signal.h"
+#include "chats_desktop_frame.h"
+#include "chats_dialog_actions.h"
+#include "chats_list_state.h"
+#include "chats_realtime_handler.h"
+#include "chats_screen_controller.h"
+#include "chats_search.h"
+#include "detached_task.h"
+#include "dialog_ordering.h"
+#include "dialog_row_format.h"
+#include "plain_text.h"
+#include "ui_request.h"
+
+ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenController *controller,
+                                   std::function<void()> desktopMenuAction, ConversationFactory conversationFactory,
+                                   QObject *parent)
+    : QObject(parent), m_context(context), m_list(new ChatsListState(context, this)),
+      m_frame(new ChatsDesktopFrame(this)), m_realtime(new ChatsRealtimeHandler(m_list, this)),
+      m_search(new ChatsSearch(m_list, m_frame, this)), m_actions(new ChatsDialogActions(m_list, this)),
+      m_desktopMenuAction(std::move(desktopMenuAction)), m_conversationFactory(std::move(conversationFactory)) {
+  QObject::connect(m_list, &ChatsListState::loadingChanged, this, &ChatsScreenState::loadingChanged);
+  QObject::connect(m_list, &ChatsListState::searchingChanged, this, &ChatsScreenState::searchingChanged);
+  QObject::connect(m_list, &ChatsListState::searchTextChanged, this, &ChatsScreenState::searchTextChanged);
+  QObject::connect(m_list, &ChatsListState::searchTextChanged, this, &ChatsScreenState::searchingChanged);
+  QObject::connect(m_list, &ChatsListState::layoutChanged, this, &ChatsScreenState::layoutChanged);
+  QObject::connect(m_list, &ChatsListState::selectionChanged, this, [this] {
+    emit selectionChanged();
+    syncConversation();
+  });
+  QObject::connect(m_list, &ChatsListState::conversationGenerationChanged, this, &ChatsScreenState::syncConversation);
+  QObject::connect(m_list, &ChatsListState::reopenCountChanged, this, [this] {
+    if (m_conversation)
+      m_conversation->setProperty("reopenCount", m_list->reopenCount().value_or(0));
+  });
+  QObject::connect(m_actions, &ChatsDialogActions::activeRequestChanged, this, &ChatsScreenState::activeRequestChanged);
+  QObject::connect(m_frame, &ChatsDesktopFrame::focusSearchRequested, this, &ChatsScreenState::focusSearchRequested);
+  QObject::connect(AppStrings::instance(), &AppStrings::changed, this, [this] {
+    m_list->refreshTexts();
+    syncConversation(); // the title of the dialog with oneself follows the language
+  });
+  setController(controller);
+  startDetached(m_list->initAccount());
+}
+
+ChatsScreenState::~ChatsScreenState() {
+  if (m_controller)
+    m_controller->detach(this);
+}
+
+void ChatsScreenState::setController(ChatsScreenController *controller) {
+  if (m_controller == controller)
+    return;
+  if (m_controller)
+    m_controller->detach(this);
+  m_controller = controller;
+  if (m_controller) {
+    QPointer self(this);
+    m_controller->attach(this, [self] { return self ? self->clearSelection() : false; });
+  }
+}
+
+DialogListModel *ChatsScreenState::dialogsModel() const {
+  return m_list->dialogsModel();
+}
+DialogListModel *ChatsScreenState::pinnedModel() const {
+  return m_list->pinnedModel();
+}
+DialogListModel *ChatsScreenState::unpinnedModel() const {
+  return m_list->unpinnedModel();
+}
+DialogListModel *ChatsScreenState::searchModel() const {
+  return m_list->searchModel();
+}
+bool ChatsScreenState::isLoading() const {
+  return m_list->isLoading();
+}
+bool ChatsScreenState::isSearching() const {
+  return m_list->isSearching();
+}
+QString ChatsScreenState::searchText() const {
+  return m_list->searchText();
+}
+bool ChatsScreenState::searchFocused() const {
+  return m_search->searchFocused();
+}
+bool ChatsScreenState::hasSelection() const {
+  return m_list->selectedDialog().has_value();
+}
+qint64 ChatsScreenState::selectedUserIdOrZero() const {
+  return m_list->selectedUserId().value_or(0);
+}
+UiRequest *ChatsScreenState::activeRequest() const {
+  return m_actions->activeRequest();
+}
+
+bool ChatsScreenState::showsSearchResults() const {
+  return m_list->isSearching() && !PlainText::trim(m_list->searchText()).isEmpty();
+}
+
+void ChatsScreenState::setSearchText(const QString &text) {
+  m_search->setSearchText(text);
+}
+
+void ChatsScreenState::setSearchFocused(bool focused) {
+  if (focused == m_search->searchFocused())
+    return;
+  m_search->setSearchFocused(focused);
+  emit searchFocusedChanged();
+}
+
+void ChatsScreenState::setWindowWidth(double width) {
+  if (width == m_windowWidth)
+    return;
+  m_windowWidth = width;
+  m_list->setDesktopLayout(isDesktop());
+  syncConversation();
+  emit layoutChanged();
+}
+
+bool ChatsScreenState::isDesktop() const {
+  return AdaptiveLayout::isDesktop(m_windowWidth);
+}
+
+QObject *ChatsScreenState::mobileConversation() const {
+  return m_mobilePages.isEmpty() ? nullptr : m_mobilePages.last().data();
+}
+
+void ChatsScreenState::openDialog(qint64 userId) {
+  const qsizetype at = DialogOrdering::indexOfUser(m_list->dialogs(), userId);
+  if (at >= 0)
+    openUser(*m_list->dialogs()[at]);
+}
+
+void ChatsScreenState::openSearchResult(qint64 userId) {
+  const qsizetype at = DialogOrdering::indexOfUser(m_list->searchResults(), userId);
+  if (at >= 0)
+    openUser(*m_list->searchResults()[at]);
+}
+
+void ChatsScreenState::openUser(const UserProfile &profile) {
+  const qint64 peer = profile.userId();
+  const bool desktop = isDesktop();
+  const bool wasSelected = m_list->selectedUserId() == peer;
+  const DialogRow opened(profile.unreadCount() > 0 ? DialogOrdering::withUnreadCount(profile, 0) : profile);
+
+  m_list->readDialogIds().insert(peer);
+  ChatsListState::Redraw change;
+  DialogRows dialogs = m_list->dialogs();
+  if (const qsizetype at = DialogOrdering::indexOfUser(dialogs, peer); at >= 0) {
+    dialogs[at] = opened;
+    change.withDialogs(m_list->dialogsSorted() ? std::move(dialogs) : DialogOrdering::sortDialogs(std::move(dialogs)));
+  }
+  if (!m_list->searchResults().isEmpty()) {
+    DialogRows results = m_list->searchResults();
+    if (const qsizetype at = DialogOrdering::indexOfUser(results, peer); at >= 0) {
+      results[at] = opened;
+      change.withSearchResults(std::move(results));
+    }
+  }
+  if (wasSelected || desktop)
+    change.withSelection(opened);
+  m_list->redraw(change);
+
+  if (!desktop) {
+    startDetached(pushConversation(opened));
+    return;
+  }
+  if (wasSelected)
+    m_list->raiseReopenCount();
+  m_list->redraw(ChatsListState::Redraw().withSelection(opened).withSearching(false).withSearchResults({}));
+  m_frame->collapseAfterSearch();
+  m_search->setSearchText(QString());
+}
+
+ChatScreenArgs ChatsScreenState::conversationArgs(const DialogRow &row, bool desktop) const {
+  ChatScreenArgs args;
+  args.peerUserId = row.userId();
+  args.title = DialogRowFormat::buildUserTitle(*row, m_list->currentUserId(), *AppStrings::instance());
+  args.desktopMode = desktop;
+  if (desktop)
+    args.reopenCount = m_list->reopenCount();
+  QPointer self(const_cast<ChatsScreenState *>(this));
+  args.onOpenDialog = [self](const UserProfile &user) {
+    if (self)
+      self->openUser(user);
+  };
+  if (desktop) {
+    args.onClose = [self] {
+      if (self)
+        self->clearSelection();
+    };
+  }
+  return args;
+}
+
+void ChatsScreenState::syncConversation() {
+  const std::optional<DialogRow> &selected = m_list->selectedDialog();
+  const QString key = isDesktop() && selected ? QString::number(selected->userId()) + QLatin1Char(':') +
+                                                    QString::number(m_list->conversationGeneration())
+                                              : QString();
+  if (key == m_conversationKey) {
+    if (!m_conversation || !selected)
+      return;
+    const QString title = DialogRowFormat::buildUserTitle(**selected, m_list->currentUserId(), *AppStrings::instance());
+    if (title != m_conversationTitle) {
+      m_conversationTitle = title;
+      m_conversation->setProperty("title", title);
+    }
+    return;
+  }
+  QObject *previous = m_conversation;
+  m_conversation = nullptr;
+  m_conversationKey = key;
+  m_conversationTitle.clear();
+  if (!key.isEmpty() && m_conversationFactory) {
+    const ChatScreenArgs args = conversationArgs(*selected, true);
+    m_conversationTitle = args.title;
+    m_conversation = m_conversationFactory(m_context, args, this);
+  }
+  emit conversationChanged();
+  if (previous)
+    previous->deleteLater(); // after the pane has let go of it
+}
+
+QCoro::Task<> ChatsScreenState::pushConversation(DialogRow row) {
+  QPointer self(this);
+  ChatScreenArgs args = conversationArgs(row, false);
+  auto page = std::make_shared<QPointer<QObject>>();
+  args.onClose = [self, page] {
+    if (!self || !*page)
+      return;
+    self->m_mobilePages.removeAll(*page);
+    emit self->mobileConversationChanged();
+    (*page)->deleteLater();
+  };
+  if (m_conversationFactory)
+    *page = m_conversationFactory(m_context, args, this);
+  if (*page) {
+    m_mobilePages.append(*page);
+    emit mobileConversationChanged();
+    co_await awaitSignal(page->data(), &QObject::destroyed); // the page is closed
+    if (!self)
+      co_return;
+  }
+  co_await m_list->reloadDialogs();
+}
+
+void ChatsScreenState::closeMobileConversation() {
+  while (!m_mobilePages.isEmpty() && !m_mobilePages.last())
+    m_mobilePages.removeLast();
+  if (m_mobilePages.isEmpty())
+    return;
+  QObject *page = m_mobilePages.takeLast();
+  emit mobileConversationChanged();
+  page->deleteLater();
+}
+
+void ChatsScreenState::showDialogActions(qint64 userId, double x, double y) {
+  m_actions->showDialogActions(userId, QPointF(x, y));
+}
+
+void ChatsScreenState::rowSecondaryClicked(qint64 userId, double x, double y) {
+  if (isDesktop())
+    showDialogActions(userId, x, y);
+}
+
+void ChatsScreenState::rowLongPressed(qint64 userId, double x, double y) {
+  if (!isDesktop())
+    showDialogActions(userId, x, y);
+}
+
+void ChatsScreenState::reorderPinnedDialogs(int oldIndex, int newIndex) {
+  startDetached(m_list->reorderPinnedDialogs(oldIndex, newIndex));
+}
+
+bool ChatsScreenState::clearSelection() {
+  return m_list->clearSelection();
+}
+
+void ChatsScreenState::triggerDesktopMenuButton() {
+  if (m_desktopMenuAction)
+    m_desktopMenuAction();
+}
+
+void ChatsScreenState::handleDesktopListResize(double dx) {
+  m_frame->handleDesktopListResize(dx, ChatsDesktopFrame::maxListWidth(m_windowWidth));
+}
+
+void ChatsScreenState::expandCollapsedSearch() {
+  m_frame->expandForSearch(ChatsDesktopFrame::maxListWidth(m_windowWidth));
+}

@@ -1,0 +1,6 @@
+#include "conversation_pane.h"
+
+ConversationFactory ConversationPane::defaultFactory() {
+  // No conversation screen yet: the pane keeps its placeholder.
+  return nullptr;
+}
