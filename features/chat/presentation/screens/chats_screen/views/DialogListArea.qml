@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zentrel.Core
+import Zentrel.Chat
+
+// The list area: a progress indicator while loading, the empty text when there is nothing to
+// show, otherwise the rows (with the desktop pinned section on top when one is given).
+Item {
+    id: root
+
+    required property ChatsScreenState screen
+    property DialogListModel model
+    property DialogListModel pinnedModel: null
+    property bool searchMode: false
+    property bool compact: false
+
+    readonly property int pinnedCount: pinnedModel ? pinnedModel.count : 0
+    readonly property int rowCount: (model ? model.count : 0) + pinnedCount
+    readonly property alias listView: list
+
+    Spinner {
+        objectName: "listSpinner"
+        anchors.centerIn: parent
+        visible: root.screen.isLoading
+    }
+
+    Text {
+        objectName: "emptyText"
+        anchors.centerIn: parent
+        width: parent.width - 32
+        visible: !root.screen.isLoading && root.rowCount === 0
+        text: root.screen.isSearching ? AppStrings.noSearchResults : AppStrings.noDialogsYet
+        color: AppTheme.dark.muted
+        font.pixelSize: 14
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: root.searchMode ? "searchList" : "dialogList"
+        anchors.fill: parent
+        visible: !root.screen.isLoading && root.rowCount > 0
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        header: root.pinnedCount > 0 ? pinnedHeader : null
+        delegate: DialogListRow {
+            screen: root.screen
+            compact: root.compact
+            searchMode: root.searchMode
+        }
+    }
+
+    Component {
+        id: pinnedHeader
+        PinnedDialogsSection {
+            width: list.width
+            screen: root.screen
+            model: root.pinnedModel
+            compact: root.compact
+            flickable: list
+        }
+    }
+}
