@@ -1,6 +1,7 @@
 #include "routes.h"
 
 #include "app_router.h"
+#include "chats_screen_state.h"
 #include "complete_profile_screen_state.h"
 #include "create_phrase_screen_state.h"
 #include "home_screen_state.h"
@@ -33,6 +34,11 @@ void registerRoutes(AppRouter &router, const AppContext &context) {
                   });
   router.addRoute(QStringLiteral("/update-required"), view("Auth", "UpdateRequiredScreen"),
                   [ctx](const QVariant &) { return new UpdateRequiredScreenState(*ctx); });
-  router.addRoute(QStringLiteral("/home"), view("Home", "HomeScreen"),
-                  [ctx](const QVariant &) { return new HomeScreenState(*ctx); });
+  // Both forms of the home body are the dialog list for now; the desktop rail's menu button gets
+  // its action with the home layouts.
+  router.addRoute(QStringLiteral("/home"), view("Home", "HomeScreen"), [ctx](const QVariant &) {
+    return new HomeScreenState(*ctx, nullptr, [](const AppContext &context, bool) {
+      return HomeScreenState::Body{ChatsScreenState::viewUrl(), new ChatsScreenState(context)};
+    });
+  });
 }

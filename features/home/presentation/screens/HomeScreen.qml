@@ -10,6 +10,8 @@ Rectangle {
 
     // The form changes only when the width crosses the threshold, and with it the body.
     readonly property bool desktop: screen.state ? screen.state.desktop : true
+    // A body made only once the page has its width (a page laid out after completion) is shown then.
+    readonly property QtObject bodyState: screen.state ? screen.state.bodyState : null
 
     color: AppTheme.dark.screenBackground
 
@@ -17,6 +19,7 @@ Rectangle {
     // sizes the page before it hands over the state; completion then reports the width.
     onWidthChanged: if (width > 0 && screen.state) screen.state.setWindowWidth(width)
     onDesktopChanged: body.rebuild()
+    onBodyStateChanged: body.rebuild()
     Component.onCompleted: {
         if (width > 0)
             screen.state.setWindowWidth(width)

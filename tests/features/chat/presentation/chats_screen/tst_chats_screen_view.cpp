@@ -19,9 +19,18 @@ const QString kEarlier = QStringLiteral("2026-03-10T18:30:00Z");
 QList<UserProfile> sampleDialogs() {
   return {
       RowBuilder(1).at(kEarlier).text(QStringLiteral("note to self"), 1),
-      RowBuilder(2).names(QStringLiteral("Anna"), QStringLiteral("Petrova")).pinned(0).at(kToday).text(
-          QStringLiteral("See you at nine"), 1).status(QStringLiteral("read")).online(true),
-      RowBuilder(3).names(QStringLiteral("Boris")).at(kToday).text(QStringLiteral("Did you get the files?"), 3).unread(3),
+      RowBuilder(2)
+          .names(QStringLiteral("Anna"), QStringLiteral("Petrova"))
+          .pinned(0)
+          .at(kToday)
+          .text(QStringLiteral("See you at nine"), 1)
+          .status(QStringLiteral("read"))
+          .online(true),
+      RowBuilder(3)
+          .names(QStringLiteral("Boris"))
+          .at(kToday)
+          .text(QStringLiteral("Did you get the files?"), 3)
+          .unread(3),
       RowBuilder(4).username(QStringLiteral("cosmo")).at(kEarlier).voice(4).unread(120),
       RowBuilder(5).at(kEarlier).text(QStringLiteral("[[zentrel_forward:e30=]]\nForwarded news"), 5),
   };
@@ -42,7 +51,8 @@ class TestChatsScreenView : public QObject {
     QStringList out;
     if (!item || !item->isVisible())
       return out;
-    if (item->inherits("QQuickText") && item->property("font").value<QFont>().family() != QStringLiteral("Material Icons")) {
+    if (item->inherits("QQuickText") &&
+        item->property("font").value<QFont>().family() != QStringLiteral("Material Icons")) {
       const QString text = item->property("text").toString();
       if (!text.isEmpty())
         out << text;
@@ -68,11 +78,11 @@ private slots:
     QVERIFY(h.find("desktopFrame"));
     QTRY_VERIFY(h.find("pinned-dialog-2"));
     const QStringList texts = h.visibleTexts();
-    for (const QString &text : {QStringLiteral("Избранное"), QStringLiteral("Anna Petrova"), QStringLiteral("Вы: See you at nine"),
-                                QStringLiteral("09:05"), QStringLiteral("10.03"), QStringLiteral("3"), QStringLiteral("99+"),
-                                QStringLiteral("Голосовое сообщение"), QStringLiteral("@cosmo"), QStringLiteral("ID 5"),
-                                QStringLiteral("Forwarded news"), QStringLiteral("note to self"),
-                                QStringLiteral("Выберите, кому хотели бы написать")})
+    for (const QString &text : {QStringLiteral("Избранное"), QStringLiteral("Anna Petrova"),
+                                QStringLiteral("Вы: See you at nine"), QStringLiteral("09:05"), QStringLiteral("10.03"),
+                                QStringLiteral("3"), QStringLiteral("99+"), QStringLiteral("Голосовое сообщение"),
+                                QStringLiteral("@cosmo"), QStringLiteral("ID 5"), QStringLiteral("Forwarded news"),
+                                QStringLiteral("note to self"), QStringLiteral("Выберите, кому хотели бы написать")})
       QVERIFY2(texts.contains(text), qPrintable(text));
     QVERIFY(findItem(h.find("dialog-item-5"), "forwardMark")->isVisible());
     QVERIFY(!findItem(h.find("dialog-item-3"), "forwardMark")->isVisible());

@@ -85,6 +85,8 @@ public:
   QString conversationKey() const { return m_conversationKey; }
   QObject *mobileConversation() const;
   static QUrl conversationView() { return ConversationPane::viewUrl(); }
+  // The screen's own view.
+  static QUrl viewUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Zentrel/Chat/ChatsScreen.qml")); }
   UiRequest *activeRequest() const;
 
   void setController(ChatsScreenController *controller);
