@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import Zentrel.Core
 import Zentrel.Chat

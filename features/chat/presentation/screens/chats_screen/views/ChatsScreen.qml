@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import QtQuick.Window
 import Zentrel.Core

@@ -34,7 +34,7 @@ Popup {
     contentItem: Column {
         objectName: "dialogActionsMenu"
         Repeater {
-            model: root.request ? root.request.data.entries : []
+            model: root.request ? root.request.data["entries"] : []
             delegate: ButtonBase {
                 id: entry
                 required property var modelData
