@@ -18,15 +18,14 @@ const QString kT2 = QStringLiteral("2026-03-11T10:00:00Z");
 struct OpenedConversations {
   QList<ChatScreenArgs> args;
   QList<QPointer<QObject>> states;
+  QList<ChatScreenArgs> updates;
 
   ConversationFactory factory() {
     return [this](const AppContext &, const ChatScreenArgs &given, QObject *parent) {
       args.append(given);
       auto *state = new QObject(parent);
-      state->setProperty("peerUserId", given.peerUserId);
-      state->setProperty("title", given.title);
       states.append(state);
-      return state;
+      return ConversationHandle{state, [this](const ChatScreenArgs &next) { updates.append(next); }};
     };
   }
 };
@@ -238,7 +237,11 @@ private slots:
 
     f.screen->openDialog(2); // chosen again: the same conversation hears of it
     QCOMPARE(opened.args.size(), 1);
-    QCOMPARE(opened.states[0]->property("reopenCount").toInt(), 1);
+    QCOMPARE(opened.updates.size(), 1);
+    QCOMPARE(opened.updates[0].peerUserId, 2);
+    QCOMPARE(opened.updates[0].reopenCount, 1);
+    f.screen->openDialog(2);
+    QCOMPARE(opened.updates.last().reopenCount, 2);
 
     opened.args[0].onOpenDialog(*f.list()->dialogs()[1]); // the conversation opens another dialog
     QCOMPARE(f.screen->selectedUserIdOrZero(), 3);
@@ -280,6 +283,15 @@ private slots:
     QCOMPARE(toggled, 1);
     ChatsScreenState without(t.context);
     without.triggerDesktopMenuButton(); // nothing to run
+
+    // Rebuilt with another controller: the old one lets go, the new one closes this screen.
+    ChatsScreenController first;
+    ChatsScreenController second;
+    without.setController(&first);
+    QVERIFY(first.isAttached());
+    without.setController(&second);
+    QVERIFY(!first.isAttached() && second.isAttached());
+    QVERIFY(!second.closeDialog()); // nothing open
   }
 
   void resizesAndCollapses_data() {

@@ -98,6 +98,19 @@ private slots:
     }
   }
 
+  void avatarsLoadOnlyFromTheWebOrTheServer() {
+    TestContext t(QStringLiteral("http://127.0.0.1:8123"));
+    ChatsListState list(t.context);
+    const auto source = [&](const QString &address) { return list.avatarSource(RowBuilder(2).avatar(address)); };
+    QCOMPARE(source(QStringLiteral("https://cdn.example/a.png")), QUrl(QStringLiteral("https://cdn.example/a.png")));
+    QCOMPARE(source(QStringLiteral("/media/avatars/2.png")),
+             QUrl(QStringLiteral("http://127.0.0.1:8123/media/avatars/2.png")));
+    for (const char *unsafe :
+         {"file:///etc/passwd", "qrc:/qt/qml/Zentrel/Core/Icon.qml", "data:image/png;base64,AAAA", ""})
+      QVERIFY2(source(QString::fromLatin1(unsafe)).isEmpty(), unsafe);
+    QVERIFY(list.avatarSource(RowBuilder(2)).isEmpty());
+  }
+
   void redrawsOnlyForAChange() {
     TestContext t;
     ChatsListState list(t.context);

@@ -32,10 +32,7 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
     syncConversation();
   });
   QObject::connect(m_list, &ChatsListState::conversationGenerationChanged, this, &ChatsScreenState::syncConversation);
-  QObject::connect(m_list, &ChatsListState::reopenCountChanged, this, [this] {
-    if (m_conversation)
-      m_conversation->setProperty("reopenCount", m_list->reopenCount().value_or(0));
-  });
+  QObject::connect(m_list, &ChatsListState::reopenCountChanged, this, &ChatsScreenState::syncConversation);
   QObject::connect(m_actions, &ChatsDialogActions::activeRequestChanged, this, &ChatsScreenState::activeRequestChanged);
   QObject::connect(m_frame, &ChatsDesktopFrame::focusSearchRequested, this, &ChatsScreenState::focusSearchRequested);
   QObject::connect(AppStrings::instance(), &AppStrings::changed, this, [this] {
@@ -203,27 +200,30 @@ void ChatsScreenState::syncConversation() {
                                                     QString::number(m_list->conversationGeneration())
                                               : QString();
   if (key == m_conversationKey) {
-    if (!m_conversation || !selected)
+    // The same conversation: it hears of a new title or reopen count.
+    if (!m_conversation.state || !selected)
       return;
-    const QString title = DialogRowFormat::buildUserTitle(**selected, m_list->currentUserId(), *AppStrings::instance());
-    if (title != m_conversationTitle) {
-      m_conversationTitle = title;
-      m_conversation->setProperty("title", title);
-    }
+    const ChatScreenArgs args = conversationArgs(*selected, true);
+    if (args.title == m_conversationTitle && args.reopenCount == m_conversationReopenCount)
+      return;
+    m_conversationTitle = args.title;
+    m_conversationReopenCount = args.reopenCount;
+    if (m_conversation.update)
+      m_conversation.update(args);
     return;
   }
-  QObject *previous = m_conversation;
-  m_conversation = nullptr;
+  const ConversationHandle previous = m_conversation;
+  m_conversation = {};
   m_conversationKey = key;
-  m_conversationTitle.clear();
   if (!key.isEmpty() && m_conversationFactory) {
     const ChatScreenArgs args = conversationArgs(*selected, true);
     m_conversationTitle = args.title;
+    m_conversationReopenCount = args.reopenCount;
     m_conversation = m_conversationFactory(m_context, args, this);
   }
   emit conversationChanged();
-  if (previous)
-    previous->deleteLater(); // after the pane has let go of it
+  if (previous.state)
+    previous.state->deleteLater(); // after the pane has let go of it
 }
 
 QCoro::Task<> ChatsScreenState::pushConversation(DialogRow row) {
@@ -238,7 +238,7 @@ QCoro::Task<> ChatsScreenState::pushConversation(DialogRow row) {
     (*page)->deleteLater();
   };
   if (m_conversationFactory)
-    *page = m_conversationFactory(m_context, args, this);
+    *page = m_conversationFactory(m_context, args, this).state;
   if (*page) {
     m_mobilePages.append(*page);
     emit mobileConversationChanged();

@@ -81,7 +81,7 @@ public:
   bool isDesktop() const;
   bool hasSelection() const;
   qint64 selectedUserIdOrZero() const;
-  QObject *conversation() const { return m_conversation; }
+  QObject *conversation() const { return m_conversation.state; }
   QString conversationKey() const { return m_conversationKey; }
   QObject *mobileConversation() const;
   static QUrl conversationView() { return ConversationPane::viewUrl(); }
@@ -136,8 +136,10 @@ private:
   ConversationFactory m_conversationFactory;
   double m_windowWidth = qQNaN();
 
-  QObject *m_conversation = nullptr;
+  ConversationHandle m_conversation;
   QString m_conversationKey;
+  // What the open conversation was last given, to hand it only real changes.
   QString m_conversationTitle;
+  std::optional<int> m_conversationReopenCount;
   QList<QPointer<QObject>> m_mobilePages;
 };

@@ -2,5 +2,5 @@
 
 ConversationFactory ConversationPane::defaultFactory() {
   // No conversation screen yet: the pane keeps its placeholder.
-  return nullptr;
+  return [](const AppContext &, const ChatScreenArgs &, QObject *) { return ConversationHandle{}; };
 }

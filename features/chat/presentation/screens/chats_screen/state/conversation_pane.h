@@ -12,6 +12,7 @@ class QObject;
 struct AppContext;
 
 // What the dialog list hands the conversation it opens, in the desktop pane or as a full page.
+// Later changes for the same peer (a new reopen count, a new title) come as a whole new set.
 struct ChatScreenArgs {
   qint64 peerUserId = 0;
   QString title;
@@ -23,10 +24,16 @@ struct ChatScreenArgs {
   std::function<void(const UserProfile &)> onOpenDialog;
 };
 
-// Builds the conversation's state object, parented to `parent`; null when there is none to show.
-// The state is shown by ChatScreen.qml as its required `state`; later changes of the open
-// dialog's title and reopen count reach it through its "title" and "reopenCount" properties.
-using ConversationFactory = std::function<QObject *(const AppContext &, const ChatScreenArgs &, QObject *parent)>;
+// One conversation made for the list: its state object (shown by ChatScreen.qml as its required
+// `state`, owned by `parent`) and how it takes new arguments for the same peer.
+struct ConversationHandle {
+  QObject *state = nullptr;
+  std::function<void(const ChatScreenArgs &)> update;
+};
+
+// Builds a conversation; a handle without a state when there is none to show.
+using ConversationFactory =
+    std::function<ConversationHandle(const AppContext &, const ChatScreenArgs &, QObject *parent)>;
 
 class ConversationPane {
 public:
