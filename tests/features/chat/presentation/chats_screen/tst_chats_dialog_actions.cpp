@@ -257,6 +257,22 @@ private slots:
     QVERIFY(!controller.closeDialog());
   }
 
+  void aConversationWithoutAnUpdateHearsThroughItsProperties() {
+    ChatsFixture f;
+    QList<QPointer<QObject>> states;
+    ConversationFactory factory = [&](const AppContext &, const ChatScreenArgs &, QObject *parent) {
+      auto *state = new QObject(parent);
+      states.append(state);
+      return ConversationHandle{state, {}};
+    };
+    QVERIFY(f.start(1, {RowBuilder(2).names("Ann").at(kT1)}, 1280, factory));
+    f.screen->openDialog(2);
+    f.screen->openDialog(2);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states[0]->property("reopenCount").toInt(), 1);
+    QCOMPARE(states[0]->property("title").toString(), QStringLiteral("Ann"));
+  }
+
   void openingADialogOnMobilePushesAPage() {
     ChatsFixture f;
     OpenedConversations opened;

@@ -208,8 +208,12 @@ void ChatsScreenState::syncConversation() {
       return;
     m_conversationTitle = args.title;
     m_conversationReopenCount = args.reopenCount;
-    if (m_conversation.update)
+    if (m_conversation.update) {
       m_conversation.update(args);
+    } else {
+      m_conversation.state->setProperty("title", args.title);
+      m_conversation.state->setProperty("reopenCount", args.reopenCount.value_or(0));
+    }
     return;
   }
   const ConversationHandle previous = m_conversation;

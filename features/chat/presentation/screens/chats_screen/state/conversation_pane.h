@@ -25,7 +25,9 @@ struct ChatScreenArgs {
 };
 
 // One conversation made for the list: its state object (shown by ChatScreen.qml as its required
-// `state`, owned by `parent`) and how it takes new arguments for the same peer.
+// `state`, owned by `parent`) and how it takes new arguments for the same peer. Without an update
+// function the new title and reopen count (absent as 0) are set as its "title" and "reopenCount"
+// properties.
 struct ConversationHandle {
   QObject *state = nullptr;
   std::function<void(const ChatScreenArgs &)> update;
