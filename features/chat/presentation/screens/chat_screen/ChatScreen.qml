@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zentrel.Core
+import Zentrel.Chat
+
+// One conversation over the wallpaper. Desktop: the voice player bar slot, the 62 px header,
+// the pinned bar, the messages and the composer. Mobile: a top bar with the title in the
+// middle instead of the header. Keys the text field leaves reach the conversation's Escape
+// rule; a tap anywhere puts focus back into the text field.
+FocusScope {
+    id: screen
+
+    required property ChatScreenState state
+    readonly property bool desktop: state.desktopMode
+    readonly property ChatMessageStore store: state.store
+    // The voice playback bar goes here (desktop, above the header).
+    property alias playerBarSlot: playerBarSlot
+
+    objectName: "chatScreen"
+    focus: true
+
+    Keys.onPressed: (event) => {
+        if (screen.state.composer.handleChatEscape(event.key, true, event.isAutoRepeat))
+            event.accepted = true
+    }
+    Keys.onReleased: (event) => {
+        if (screen.state.composer.handleChatEscape(event.key, false, event.isAutoRepeat))
+            event.accepted = true
+    }
+
+    ChatBackdrop {
+        anchors.fill: parent
+
+        Column {
+            id: top
+            width: parent.width
+
+            Item {
+                id: playerBarSlot
+                objectName: "playerBarSlot"
+                width: parent.width
+                height: childrenRect.height
+                visible: screen.desktop
+            }
+
+            Rectangle {
+                objectName: "chatHeader"
+                width: parent.width
+                height: screen.desktop ? 62 : 56
+                color: AppTheme.dark.screenBackground
+
+                HoverButton {
+                    id: back
+                    visible: !screen.desktop && screen.state.hasCloseAction
+                    anchors.left: parent.left
+                    anchors.leftMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "arrow_back"
+                    size: 24
+                    boxSize: 48
+                    onClicked: screen.state.close()
+                }
+                ChatHeaderTitle {
+                    header: screen.state.header
+                    centred: !screen.desktop
+                    x: screen.desktop ? 24 : 60
+                    width: parent.width - (screen.desktop ? 48 : 120)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: AppTheme.dark.hairline
+                }
+            }
+
+            PinnedMessageBar {
+                width: parent.width
+                state: screen.state
+            }
+        }
+
+        MessageHistory {
+            id: history
+            objectName: "messageHistory"
+            anchors.top: top.bottom
+            anchors.bottom: composerArea.top
+            width: parent.width
+            controller: screen.state.list
+
+            Spinner {
+                objectName: "loadingSpinner"
+                anchors.centerIn: parent
+                visible: screen.store.isLoading
+            }
+
+            ListView {
+                id: list
+                objectName: "messageList"
+                anchors.fill: parent
+                visible: !screen.store.isLoading
+                clip: true
+                model: screen.state.messages
+                verticalLayoutDirection: ListView.BottomToTop
+                boundsBehavior: Flickable.StopAtBounds
+                reuseItems: true
+                cacheBuffer: 320
+
+                // The newest end (at the bottom of the reversed list): a little air.
+                header: Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 8
+                }
+                // The oldest end: a progress indicator while older messages exist.
+                footer: Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: screen.store.hasMore ? 48 : 0
+                    Spinner {
+                        anchors.centerIn: parent
+                        size: 24
+                        visible: screen.store.hasMore
+                    }
+                }
+
+                delegate: MessageRow {
+                    width: ListView.view.width
+                    chat: screen.state
+                }
+
+                ScrollBar.vertical: ScrollBar {}
+
+                Component.onCompleted: screen.state.list.listView = list
+            }
+        }
+
+        Column {
+            id: composerArea
+            anchors.bottom: parent.bottom
+            width: parent.width
+
+            ComposerContextBar {
+                width: parent.width
+                composer: screen.state.composer
+                desktop: screen.desktop
+            }
+            ComposerInputRow {
+                width: parent.width
+                composer: screen.state.composer
+                desktop: screen.desktop
+                showDivider: screen.desktop && screen.state.composer.mode === ChatComposer.Plain
+            }
+        }
+    }
+
+    TapHandler {
+        onTapped: screen.state.handleTapAnywhere()
+    }
+}

@@ -1,0 +1,135 @@
+import QtQml
+import QtQuick
+import QtQuick.Controls.Basic
+import Zentrel.Core
+import Zentrel.Chat
+
+// The text field and the primary button. Keys go to the composer first; what it leaves (a
+// line break, Escape) goes on to the field and the conversation.
+Rectangle {
+    id: root
+
+    required property ChatComposer composer
+    property bool desktop: true
+    // Shown above the row while no context bar is.
+    property bool showDivider: true
+    // The voice recorder puts its display here in place of the text field while recording.
+    property alias recordingSlot: recordingSlot
+    readonly property alias field: area
+
+    objectName: "composerInputRow"
+    implicitHeight: Math.max(fieldBox.height, button.height) + (desktop ? 20 : 16)
+    color: AppTheme.dark.screenBackground
+
+    Rectangle {
+        visible: root.showDivider
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: AppTheme.dark.hairline
+    }
+
+    FontMetrics {
+        id: metrics
+        font: area.font
+    }
+
+    Rectangle {
+        id: fieldBox
+        anchors.left: parent.left
+        anchors.leftMargin: root.desktop ? 20 : 10
+        anchors.right: buttonSlot.left
+        anchors.rightMargin: root.desktop ? 12 : 10
+        anchors.verticalCenter: parent.verticalCenter
+        height: scroll.height
+        radius: root.desktop ? 9 : 20
+        color: AppTheme.dark.raisedSurface
+        visible: recordingSlot.children.length === 0
+
+        ScrollView {
+            id: scroll
+            anchors.left: parent.left
+            anchors.right: parent.right
+            // One to eight lines on desktop; no limit but the half screen otherwise.
+            readonly property real maxHeight: root.desktop ? metrics.lineSpacing * 8 + area.topPadding + area.bottomPadding
+                                                           : 240
+            height: Math.min(area.implicitHeight, maxHeight)
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            TextArea {
+                id: area
+                objectName: "composerField"
+                placeholderText: root.desktop ? AppStrings.message + "..." : AppStrings.message
+                placeholderTextColor: AppTheme.dark.muted
+                color: "white"
+                selectionColor: AppTheme.dark.accent
+                selectedTextColor: "white"
+                font.pixelSize: 14
+                wrapMode: TextEdit.Wrap
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 10
+                bottomPadding: 10
+                background: null
+
+                Keys.onPressed: (event) => {
+                    if (root.composer.handleEnterKey(event.key, event.modifiers, event.isAutoRepeat))
+                        event.accepted = true
+                }
+                onTextChanged: root.composer.text = text
+            }
+        }
+    }
+
+    Item {
+        id: recordingSlot
+        objectName: "recordingSlot"
+        anchors.fill: fieldBox
+    }
+
+    Item {
+        id: buttonSlot
+        anchors.right: parent.right
+        anchors.rightMargin: root.desktop ? 16 : 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.desktop ? 44 : 48
+        height: button.height
+
+        // The primary button; the voice recorder adds press-and-hold and its halo.
+        ButtonBase {
+            id: button
+            objectName: "composerPrimaryButton"
+            anchors.centerIn: parent
+            width: root.desktop ? 34 : 48
+            height: width
+            Accessible.name: root.composer.showsSendIcon ? (AppStrings.isRu ? "Отправить" : "Send")
+                                                         : (AppStrings.isRu ? "Голосовое сообщение" : "Voice message")
+            onClicked: root.composer.primaryAction()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: button.hovered ? Qt.lighter(AppTheme.dark.accent, 1.15) : AppTheme.dark.accent
+            }
+            Icon {
+                anchors.centerIn: parent
+                name: root.composer.showsSendIcon ? "send" : "mic"
+                size: root.desktop ? 20 : 22
+                color: "white"
+            }
+        }
+    }
+
+    Connections {
+        target: root.composer
+        function onTextReplaced() {
+            area.text = root.composer.text
+            area.cursorPosition = root.composer.cursorPosition
+        }
+        function onFocusInputRequested() {
+            if (!area.activeFocus)
+                area.forceActiveFocus()
+            Qt.inputMethod.show()
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "chat_message.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class ChatScreenState;
+class ClockTimer;
+
+// The input row: sends text optimistically (pending messages at once, the server's copies
+// later), edits own messages, answers a chosen message, tells the peer about typing, and owns
+// the Enter and Escape rules. The view forwards its text and keys here and shows what it says.
+// A part that could not be sent stays in the list marked as failed, with the parts after it,
+// until it is sent again.
+class ChatComposer : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by the conversation")
+  // The field's text; the view writes every change, the composer's own changes come back
+  // through `textReplaced`.
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  // Where the cursor goes after `textReplaced`.
+  Q_PROPERTY(int cursorPosition READ cursorPosition NOTIFY textReplaced)
+  Q_PROPERTY(bool composerHasText READ composerHasText NOTIFY composerHasTextChanged)
+  Q_PROPERTY(Mode mode READ mode NOTIFY targetsChanged)
+  Q_PROPERTY(QString contextTitle READ contextTitle NOTIFY targetsChanged)
+  Q_PROPERTY(QString contextPreview READ contextPreview NOTIFY targetsChanged)
+  // The primary button shows the send icon (otherwise the microphone).
+  Q_PROPERTY(bool showsSendIcon READ showsSendIcon NOTIFY composerHasTextChanged)
+
+public:
+  enum class Mode { Plain, Replying, Editing };
+  Q_ENUM(Mode)
+
+  static constexpr qsizetype kMaxPartLength = 5000;
+  static constexpr std::chrono::milliseconds kTypingRepeat{2000};
+  static constexpr std::chrono::milliseconds kFocusDelay{24};
+
+  explicit ChatComposer(ChatScreenState &screen);
+  ~ChatComposer() override;
+
+  // Parts of at most 5000 code units; a cut that would split a surrogate pair falls one code
+  // unit earlier, so no part ends or starts with half a character.
+  static QStringList splitMessageText(const QString &text);
+  // An ISO-8601 UTC time with microseconds: `utc` plus `micros` microseconds.
+  static QString pendingCreatedAt(const QDateTime &utc, qint64 micros);
+
+  QCoro::Task<> send();
+  QCoro::Task<> handlePrimaryAction();
+  Q_INVOKABLE void primaryAction();
+  // Sends the failed part with this pending id again, with the parts after it, in order.
+  Q_INVOKABLE void resendFailedMessage(qint64 pendingId);
+
+  void beginReply(const ChatMessage &message);
+  void beginEdit(const ChatMessage &message);
+  Q_INVOKABLE void clearComposerMode();
+  void handleComposerChanged();
+  void emitTypingState(bool isTyping, std::optional<qint64> targetUserId = std::nullopt);
+
+  // The text field's key-down events: Enter without Shift sends (and is handled); anything
+  // else, Shift+Enter and the keypad's Enter included, is left to the field.
+  Q_INVOKABLE bool handleEnterKey(int key, int modifiers, bool isAutoRepeat);
+  // The conversation's keys that the field left: Escape cancels a reply, or closes.
+  Q_INVOKABLE bool handleChatEscape(int key, bool isPress, bool isAutoRepeat);
+  Q_INVOKABLE void requestInputFocus();
+
+  QString text() const { return m_text; }
+  void setText(const QString &text);
+  int cursorPosition() const { return m_cursorPosition; }
+  bool composerHasText() const { return m_composerHasText; }
+  bool showsSendIcon() const { return m_composerHasText || m_voiceRecordingLocked; }
+  Mode mode() const;
+  QString contextTitle() const;
+  QString contextPreview() const;
+
+  const std::optional<ChatMessage> &replyTarget() const { return m_replyTarget; }
+  const std::optional<ChatMessage> &editTarget() const { return m_editTarget; }
+  bool typingAnnounced() const { return m_typingAnnounced; }
+  std::optional<QDateTime> typingAnnouncedAt() const { return m_typingAnnouncedAt; }
+  qint64 nextLocalMessageId() const { return m_nextLocalMessageId; }
+  const QSet<qint64> &failedMessageIds() const { return m_failedIds; }
+
+  // The targets follow their newer records in the list; `dropMissing` clears a gone one.
+  void refreshTargets(bool dropMissing);
+  void resetForPeerChange();
+  // The context bar's texts follow the language and the participants' names.
+  void refreshLabels() { emit targetsChanged(); }
+  // Set by the voice recorder: while a recording runs no typing signal is sent; a locked
+  // recording turns the primary button into send.
+  void setVoiceRecordingActive(bool active) { m_voiceRecordingActive = active; }
+  void setVoiceRecordingLocked(bool locked);
+
+signals:
+  void textChanged();
+  // The composer replaced the field's text (and put the cursor at `cursorPosition`).
+  void textReplaced();
+  void composerHasTextChanged();
+  void targetsChanged();
+  // Focus the text field and show the on-screen keyboard.
+  void focusInputRequested();
+
+private:
+  QCoro::Task<> sendParts(QList<ChatMessage> parts);
+  void replaceText(const QString &text, int cursorPosition);
+  void setTargets(std::optional<ChatMessage> replyTarget, std::optional<ChatMessage> editTarget);
+  void setFailed(const QList<ChatMessage> &parts, bool failed);
+
+  ChatScreenState &m_screen;
+  QString m_text;
+  int m_cursorPosition = 0;
+  bool m_composerHasText = false;
+  std::optional<ChatMessage> m_replyTarget;
+  std::optional<ChatMessage> m_editTarget;
+  bool m_typingAnnounced = false;
+  std::optional<QDateTime> m_typingAnnouncedAt;
+  qint64 m_nextLocalMessageId = -1;
+  bool m_voiceRecordingActive = false;
+  bool m_voiceRecordingLocked = false;
+  // Parts that failed, by the pending id of each: the part and the ones after it.
+  QSet<qint64> m_failedIds;
+  QHash<qint64, QList<ChatMessage>> m_failedGroups;
+  // Timers are children: one that goes with this object ends a wait on it only once this
+  // object is no longer reachable through a QPointer.
+  ClockTimer *m_focusTimer = nullptr;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app_context.h"
+#include "chat_api.h"
+#include "chat_screen_params.h"
+#include "conversation_participants.h"
+#include "secure_storage_service.h"
+#include "user_profile.h"
+
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class ChatComposer;
+class ChatHeaderState;
+class ChatMessageStore;
+class ChatRealtimeHandler;
+class MessageListController;
+class MessageListModel;
+class MessageNavigator;
+
+// One open one-to-one conversation: the signed-in user and one peer. It holds the screen's
+// parameters and participants and owns the parts that do the work: the message store (loading,
+// paging, syncing, local edits), the realtime handling, the composer, the header, and the list
+// model and scroll control the view binds to. Its owner (the dialog list's desktop pane or the
+// mobile page host) creates it with the context and the parameters and deletes it to close it;
+// teardown stops every timer, request result and subscription.
+class ChatScreenState : public QObject {
+  Q_OBJECT
+  Q_MOC_INCLUDE("chat_composer.h")
+  Q_MOC_INCLUDE("chat_header_state.h")
+  Q_MOC_INCLUDE("chat_message_store.h")
+  Q_MOC_INCLUDE("message_list_controller.h")
+  Q_MOC_INCLUDE("message_list_model.h")
+  Q_MOC_INCLUDE("message_navigator.h")
+  QML_ELEMENT
+  QML_UNCREATABLE("Created by the conversation's host")
+  Q_PROPERTY(qint64 peerUserId READ peerUserId NOTIFY peerChanged)
+  Q_PROPERTY(QString title READ title NOTIFY peerChanged)
+  Q_PROPERTY(bool desktopMode READ desktopMode NOTIFY desktopModeChanged)
+  Q_PROPERTY(bool hasCloseAction READ hasCloseAction NOTIFY peerChanged)
+  Q_PROPERTY(bool isSelfDialog READ isSelfDialog NOTIFY participantsChanged)
+  Q_PROPERTY(QUrl ownAvatarSource READ ownAvatarSource NOTIFY participantsChanged)
+  Q_PROPERTY(QUrl peerAvatarSource READ peerAvatarSource NOTIFY participantsChanged)
+  Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
+  Q_PROPERTY(MessageListModel *messages READ messages CONSTANT)
+  Q_PROPERTY(ChatMessageStore *store READ store CONSTANT)
+  Q_PROPERTY(ChatComposer *composer READ composer CONSTANT)
+  Q_PROPERTY(ChatHeaderState *header READ header CONSTANT)
+  Q_PROPERTY(MessageListController *list READ listController CONSTANT)
+  Q_PROPERTY(MessageNavigator *navigator READ navigator CONSTANT)
+
+public:
+  ChatScreenState(const AppContext &context, ChatScreenParams params, QObject *parent = nullptr);
+  ~ChatScreenState() override;
+
+  // The host hands new parameters to the same screen: a new `reopenCount` for the same peer
+  // scrolls to the newest message; another peer resets the screen and loads that dialog.
+  void updateParameters(ChatScreenParams params);
+
+  const AppContext &context() const { return m_context; }
+  Clock &clock() const { return *m_context.clock; }
+  const ChatApi &api() const { return m_api; }
+  SecureStorageService storage() const { return SecureStorageService(m_context); }
+  // Raised on a peer change: results of requests made for an earlier peer are dropped.
+  quint64 generation() const { return m_generation; }
+
+  qint64 peerUserId() const { return m_params.peerUserId; }
+  QString title() const { return m_params.title; }
+  bool desktopMode() const { return m_params.desktopMode; }
+  bool hasCloseAction() const { return bool(m_params.onClose); }
+  // Asks the host to close the conversation (the host may delete this state at once).
+  Q_INVOKABLE void close();
+  void openDialog(const UserProfile &user);
+
+  std::optional<qint64> ownUserId() const { return m_ownUserId; }
+  void setOwnUserId(std::optional<qint64> ownUserId);
+  const std::optional<UserProfile> &peerProfile() const { return m_peerProfile; }
+  const std::optional<QString> &ownAvatarUrl() const { return m_ownAvatarUrl; }
+  void setParticipants(std::optional<QString> ownAvatarUrl, std::optional<UserProfile> peerProfile);
+  void setPeerProfile(std::optional<UserProfile> peerProfile);
+  void setOwnAvatarUrl(QString ownAvatarUrl);
+  bool isSelfDialog() const { return m_ownUserId && *m_ownUserId == m_params.peerUserId; }
+  QUrl ownAvatarSource() const;
+  QUrl peerAvatarSource() const;
+  // Labels and previews as this user writes them, in the current language.
+  ConversationParticipants participants() const;
+  bool isRu() const;
+
+  // Message selection (the message actions build on it).
+  const QSet<qint64> &selectedMessageIds() const { return m_selectedMessageIds; }
+  void setSelectedMessageIds(QSet<qint64> ids);
+  bool selectionMode() const { return !m_selectedMessageIds.isEmpty(); }
+  Q_INVOKABLE void clearSelection() { setSelectedMessageIds({}); }
+
+  // After the message list changed: the composer's targets follow their newer records (or are
+  // dropped with `dropMissing` when gone), selection and highlight lose vanished ids.
+  void afterMessagesChanged(bool dropMissing);
+
+  // Opens a link of a message's body by its number (the view's anchors carry numbers).
+  Q_INVOKABLE void openLinkInMessage(qint64 messageId, int linkIndex);
+  void openLink(const QString &matchedText);
+  // A tap anywhere on the conversation: focus goes back to the text field.
+  Q_INVOKABLE void handleTapAnywhere();
+  // A tap on a quoted block: scrolls to the quoted message and flashes it.
+  Q_INVOKABLE void openQuotedMessage(qint64 quotedMessageId);
+  // Desktop: a double tap on a message answers it (not while selecting).
+  Q_INVOKABLE void handleMessageDoubleTap(qint64 messageId);
+
+  MessageListModel *messages() const { return m_messages.get(); }
+  ChatMessageStore *store() const { return m_store.get(); }
+  ChatComposer *composer() const { return m_composer.get(); }
+  ChatHeaderState *header() const { return m_header.get(); }
+  ChatRealtimeHandler *realtime() const { return m_realtime.get(); }
+  MessageListController *listController() const { return m_list.get(); }
+  MessageNavigator *navigator() const { return m_navigator.get(); }
+
+signals:
+  void peerChanged();
+  void desktopModeChanged();
+  void participantsChanged();
+  void selectionChanged();
+
+private:
+  QCoro::Task<> openSequence();
+  void handleApplicationState(Qt::ApplicationState state);
+  void handleLanguageChange();
+
+  const AppContext &m_context;
+  ChatScreenParams m_params;
+  ChatApi m_api;
+  quint64 m_generation = 0;
+  std::optional<qint64> m_ownUserId;
+  std::optional<QString> m_ownAvatarUrl;
+  std::optional<UserProfile> m_peerProfile;
+  QSet<qint64> m_selectedMessageIds;
+  Qt::ApplicationState m_applicationState;
+
+  // Declared in the order they may use each other; destroyed in reverse.
+  std::unique_ptr<MessageListModel> m_messages;
+  std::unique_ptr<MessageListController> m_list;
+  std::unique_ptr<MessageNavigator> m_navigator;
+  std::unique_ptr<ChatMessageStore> m_store;
+  std::unique_ptr<ChatHeaderState> m_header;
+  std::unique_ptr<ChatComposer> m_composer;
+  std::unique_ptr<ChatRealtimeHandler> m_realtime;
+};
