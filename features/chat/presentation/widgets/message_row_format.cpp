@@ -5,15 +5,12 @@
 #include <algorithm>
 
 std::optional<QDateTime> MessageRowFormat::parseTime(const QString &iso) {
-  QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-  if (!t.isValid()) {
-    // Qt reads at most milliseconds; a longer fraction (the composer writes microseconds) is
-    // cut to three digits first.
-    static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    QString cut = iso;
-    cut.replace(longFraction, QStringLiteral("\\1"));
-    t = QDateTime::fromString(cut, Qt::ISODateWithMs);
-  }
+  // Qt reads a longer fraction than milliseconds by rounding, which can carry a time just
+  // before midnight into the next day: cut it to milliseconds first.
+  static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
+  QString cut = iso;
+  cut.replace(longFraction, QStringLiteral("\\1"));
+  const QDateTime t = QDateTime::fromString(cut, Qt::ISODateWithMs);
   if (!t.isValid())
     return std::nullopt;
   return t;

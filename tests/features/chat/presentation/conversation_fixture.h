@@ -72,7 +72,7 @@ inline ScriptedReply peerProfile(bool online = false, const QString &lastSeenAt 
   return ScriptedReply::json(QJsonDocument(user).toJson(QJsonDocument::Compact));
 }
 
-inline ChatRealtimeEvent event(const QString &type, const QJsonObject &payload) {
+inline ChatRealtimeEvent realtimeEvent(const QString &type, const QJsonObject &payload) {
   const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
   return ChatRealtimeEvent{type, boost::json::parse(std::string_view(json.constData(), size_t(json.size()))).as_object()};
 }
@@ -113,8 +113,7 @@ public:
 
   // The answers of the open sequence; `first` is the first page.
   void scriptOpen(const ScriptedReply &first, qint64 pinned = 0) {
-    // Also asked again when the application becomes active.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < profileAnswers; ++i)
       http.script(QStringLiteral("/users/by-id/%1").arg(peer), peerProfile());
     http.script(QStringLiteral("/messages/pinned"),
                 ScriptedReply::json(pinned ? QByteArray("{\"messageId\":") + QByteArray::number(pinned) + "}"
@@ -131,10 +130,23 @@ public:
     return *state;
   }
 
-  // Opens and waits until the first page is in.
+  // Opens and waits until the first page is in and its load has ended (a changed list waits
+  // 50 ms of virtual time to jump to the newest end).
   bool openLoaded(ChatScreenParams params = {}) {
     open(std::move(params));
-    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000);
+    if (!QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000))
+      return false;
+    return settle();
+  }
+
+  // Lets a running load end.
+  bool settle() {
+    return QTest::qWaitFor(
+        [&] {
+          t.clock.advance(std::chrono::milliseconds(50));
+          return !state->store()->loadInFlight();
+        },
+        10000);
   }
 
   int requestsTo(const QString &path) const {
@@ -150,6 +162,8 @@ public:
   ChatRealtimeHandler &realtime() { return *state->realtime(); }
 
   qint64 peer = kPeer;
+  // The peer look-up is also made again when the application becomes active.
+  int profileAnswers = 3;
   ScriptedHttpServer http;
   TestContext t;
   std::unique_ptr<ChatScreenState> state;
