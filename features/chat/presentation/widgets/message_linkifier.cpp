@@ -5,14 +5,15 @@
 namespace {
 
 // The white space of the link pattern's \s, spelled out so it is the same set on every engine.
-#define ZENTREL_SPACE "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
+#define ZENTREL_SPACE                                                                                                  \
+  "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
 #define ZENTREL_NOT_STOP "[^" ZENTREL_SPACE "<>\"]"
 
 const QRegularExpression &linkPattern() {
-  static const QRegularExpression pattern(QStringLiteral(
-      "(https?:\\/\\/" ZENTREL_NOT_STOP "+)"
-      "|(www\\." ZENTREL_NOT_STOP "+\\.[a-zA-Z]{2,}" ZENTREL_NOT_STOP "*)"
-      "|([a-zA-Z0-9][a-zA-Z0-9-]*(?:\\.[a-zA-Z0-9-]+)*\\.[a-zA-Z]{2,}(?:\\/" ZENTREL_NOT_STOP "*)?)"));
+  static const QRegularExpression pattern(
+      QStringLiteral("(https?:\\/\\/" ZENTREL_NOT_STOP "+)"
+                     "|(www\\." ZENTREL_NOT_STOP "+\\.[a-zA-Z]{2,}" ZENTREL_NOT_STOP "*)"
+                     "|([a-zA-Z0-9][a-zA-Z0-9-]*(?:\\.[a-zA-Z0-9-]+)*\\.[a-zA-Z]{2,}(?:\\/" ZENTREL_NOT_STOP "*)?)"));
   return pattern;
 }
 

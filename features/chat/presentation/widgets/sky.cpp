@@ -13,7 +13,9 @@ constexpr double kColumnStep = 86;
 constexpr double kRowStep = 66;
 
 // Non-negative remainder, for the motif index of column -1.
-int positiveMod(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
+int positiveMod(int value, int modulus) {
+  return ((value % modulus) + modulus) % modulus;
+}
 
 QPainterPath starPath() {
   QPainterPath p;

@@ -28,7 +28,9 @@ constexpr qint64 kOwn = 17;
 constexpr qint64 kPeer = 42;
 
 inline QString at(int minute, int second = 0) {
-  return QStringLiteral("2026-03-14T11:%1:%2.000Z").arg(minute, 2, 10, QLatin1Char('0')).arg(second, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("2026-03-14T11:%1:%2.000Z")
+      .arg(minute, 2, 10, QLatin1Char('0'))
+      .arg(second, 2, 10, QLatin1Char('0'));
 }
 
 inline QJsonObject message(qint64 id, qint64 sender, const QString &text, const QString &createdAt,
@@ -74,7 +76,8 @@ inline ScriptedReply peerProfile(bool online = false, const QString &lastSeenAt 
 
 inline ChatRealtimeEvent realtimeEvent(const QString &type, const QJsonObject &payload) {
   const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-  return ChatRealtimeEvent{type, boost::json::parse(std::string_view(json.constData(), size_t(json.size()))).as_object()};
+  return ChatRealtimeEvent{type,
+                           boost::json::parse(std::string_view(json.constData(), size_t(json.size()))).as_object()};
 }
 
 inline QList<qint64> ids(const MessageListModel &model) {

@@ -178,21 +178,24 @@ void ConversationRealtimeTest::statusChange_data() {
   QTest::addColumn<QString>("read");
   QTest::addColumn<int>("delay");
 
-  QTest::newRow("read, no times") << QJsonObject{{"messageId", 4}, {"status", "read"}} << "-" << "" << 1200;
-  QTest::newRow("status in capitals") << QJsonObject{{"messageId", 4}, {"messageStatus", "DELIVERED"}} << "" << "-"
-                                      << 1200;
+  QTest::newRow("read, no times") << QJsonObject{{"messageId", 4}, {"status", "read"}} << "-"
+                                  << "" << 1200;
+  QTest::newRow("status in capitals") << QJsonObject{{"messageId", 4}, {"messageStatus", "DELIVERED"}} << ""
+                                      << "-" << 1200;
   QTest::newRow("delivered time") << QJsonObject{{"messageId", 4}, {"delivered_at", at(50)}} << at(50) << "-" << 1200;
   // An empty first key is not made up for by its alias; the status rule decides.
-  QTest::newRow("empty first key") << QJsonObject{{"messageId", 4}, {"deliveredAt", ""}, {"delivered_at", at(50)},
-                                                  {"status", "delivered"}}
-                                   << "" << "-" << 1200;
+  QTest::newRow("empty first key")
+      << QJsonObject{{"messageId", 4}, {"deliveredAt", ""}, {"delivered_at", at(50)}, {"status", "delivered"}} << ""
+      << "-" << 1200;
   QTest::newRow("empty first key, no status")
-      << QJsonObject{{"messageId", 4}, {"deliveredAt", ""}, {"delivered_at", at(50)}} << "-" << "-" << 900;
+      << QJsonObject{{"messageId", 4}, {"deliveredAt", ""}, {"delivered_at", at(50)}} << "-"
+      << "-" << 900;
   QTest::newRow("seen alias") << QJsonObject{{"messageId", 4}, {"seen_at", at(51)}} << "-" << at(51) << 1200;
   // Flags are not read on this path.
-  QTest::newRow("flags only") << QJsonObject{{"messageId", 4}, {"isRead", true}, {"isDelivered", true}} << "-" << "-"
-                              << 900;
-  QTest::newRow("not loaded") << QJsonObject{{"messageId", 400}, {"status", "read"}} << "-" << "-" << 900;
+  QTest::newRow("flags only") << QJsonObject{{"messageId", 4}, {"isRead", true}, {"isDelivered", true}} << "-"
+                              << "-" << 900;
+  QTest::newRow("not loaded") << QJsonObject{{"messageId", 400}, {"status", "read"}} << "-"
+                              << "-" << 900;
 }
 
 void ConversationRealtimeTest::statusChange() {

@@ -128,16 +128,14 @@ void ConversationRulesTest::linkify_data() {
   QTest::newRow("full stop ends the match") << "see example.com/path." << Spans{plain("see example.com/path.")};
   QTest::newRow("version number") << "update to 2.10 today" << Spans{plain("update to 2.10 today")};
   QTest::newRow("file name") << "open notes.txt" << Spans{plain("open "), link("notes.txt")};
-  QTest::newRow("capital scheme") << "HTTPS://EXAMPLE.COM"
-                                  << Spans{plain("HTTPS://"), link("EXAMPLE.COM")};
+  QTest::newRow("capital scheme") << "HTTPS://EXAMPLE.COM" << Spans{plain("HTTPS://"), link("EXAMPLE.COM")};
   QTest::newRow("www") << "www.site.example.org!" << Spans{link("www.site.example.org!")};
   QTest::newRow("scheme") << "<https://a.io/x?y=1&z=2>"
                           << Spans{plain("<"), link("https://a.io/x?y=1&z=2"), plain(">")};
-  QTest::newRow("two links") << "a.io and http://b.dev"
-                             << Spans{link("a.io"), plain(" and "), link("http://b.dev")};
+  QTest::newRow("two links") << "a.io and http://b.dev" << Spans{link("a.io"), plain(" and "), link("http://b.dev")};
   QTest::newRow("one-letter suffix") << "a.b.c" << Spans{plain("a.b.c")};
-  QTest::newRow("no-break space ends it") << QString::fromUtf8("x.io\u00A0y")
-                                          << Spans{link("x.io"), plain(QString::fromUtf8("\u00A0y"))};
+  QTest::newRow("no-break space ends it")
+      << QString::fromUtf8("x.io\u00A0y") << Spans{link("x.io"), plain(QString::fromUtf8("\u00A0y"))};
   QTest::newRow("empty") << "" << Spans{};
 }
 
@@ -145,23 +143,29 @@ void ConversationRulesTest::linkify() {
   QFETCH(QString, text);
   QFETCH(Spans, spans);
   QCOMPARE(MessageLinkifier::linkify(text), spans);
-  QCOMPARE(MessageLinkifier::hasLinks(text), std::any_of(spans.begin(), spans.end(), [](const auto &s) {
-             return s.isLink;
-           }));
+  QCOMPARE(MessageLinkifier::hasLinks(text),
+           std::any_of(spans.begin(), spans.end(), [](const auto &s) { return s.isLink; }));
 }
 
 void ConversationRulesTest::linkAddress_data() {
   QTest::addColumn<QString>("matched");
   QTest::addColumn<QString>("opened"); // empty: nothing opens
 
-  QTest::newRow("bare host") << "example.com/path" << "https://example.com/path";
-  QTest::newRow("http kept") << "http://example.com" << "http://example.com";
-  QTest::newRow("https kept") << "https://a.io/x?y=1" << "https://a.io/x?y=1";
-  QTest::newRow("capital name") << "EXAMPLE.COM" << "https://example.com";
+  QTest::newRow("bare host") << "example.com/path"
+                             << "https://example.com/path";
+  QTest::newRow("http kept") << "http://example.com"
+                             << "http://example.com";
+  QTest::newRow("https kept") << "https://a.io/x?y=1"
+                              << "https://a.io/x?y=1";
+  QTest::newRow("capital name") << "EXAMPLE.COM"
+                                << "https://example.com";
   // Starts with "http" but names no scheme: a relative address, never a local file.
-  QTest::newRow("http-like word") << "httpd.conf" << "https://httpd.conf";
-  QTest::newRow("other scheme after http") << "httpx://host.io/a" << "https://httpx//host.io/a";
-  QTest::newRow("unparsable") << "http://exa mple.com" << "";
+  QTest::newRow("http-like word") << "httpd.conf"
+                                  << "https://httpd.conf";
+  QTest::newRow("other scheme after http") << "httpx://host.io/a"
+                                           << "https://httpx//host.io/a";
+  QTest::newRow("unparsable") << "http://exa mple.com"
+                              << "";
 }
 
 void ConversationRulesTest::linkAddress() {
@@ -182,10 +186,14 @@ void ConversationRulesTest::styledTextEscapesTheMessage() {
 void ConversationRulesTest::messageTime_data() {
   QTest::addColumn<QString>("createdAt");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("milliseconds") << "2026-03-14T09:05:00.000Z" << "09:05";
-  QTest::newRow("microseconds") << "2026-03-14T23:59:59.999999Z" << "23:59";
-  QTest::newRow("offset") << "2026-03-14T09:05:00+02:00" << "07:05";
-  QTest::newRow("unparsable") << "yesterday" << "";
+  QTest::newRow("milliseconds") << "2026-03-14T09:05:00.000Z"
+                                << "09:05";
+  QTest::newRow("microseconds") << "2026-03-14T23:59:59.999999Z"
+                                << "23:59";
+  QTest::newRow("offset") << "2026-03-14T09:05:00+02:00"
+                          << "07:05";
+  QTest::newRow("unparsable") << "yesterday"
+                              << "";
 }
 
 void ConversationRulesTest::messageTime() {
@@ -229,31 +237,53 @@ void ConversationRulesTest::presence_data() {
   QTest::addColumn<bool>("ru");
   QTest::addColumn<QString>("now");
   QTest::addColumn<QString>("lastSeen"); // "online", "hidden", "" (none) or a time
-  QTest::addColumn<QString>("shown");     // "-" for no line
+  QTest::addColumn<QString>("shown");    // "-" for no line
 
   const QString noon = QStringLiteral("2026-03-14T12:00:00.000Z");
-  QTest::newRow("online") << false << noon << "online" << "online";
-  QTest::newRow("online ru") << true << noon << "online" << "в сети";
-  QTest::newRow("hidden status") << false << noon << "hidden" << "last seen recently";
-  QTest::newRow("no time") << false << noon << "" << "last seen recently";
-  QTest::newRow("bad time") << true << noon << "soon" << "был(а) недавно";
-  QTest::newRow("future") << false << noon << "2026-03-14T12:05:00Z" << "last seen just now";
-  QTest::newRow("59 s") << false << noon << "2026-03-14T11:59:01Z" << "last seen just now";
-  QTest::newRow("90 s") << false << noon << "2026-03-14T11:58:30Z" << "last seen 1 min ago";
-  QTest::newRow("59 min") << false << noon << "2026-03-14T11:01:00Z" << "last seen 59 min ago";
-  QTest::newRow("60 min") << false << noon << "2026-03-14T11:00:00Z" << "last seen 1 h ago";
-  QTest::newRow("1 min ru") << true << noon << "2026-03-14T11:59:00Z" << "был(а) 1 минуту назад";
-  QTest::newRow("3 min ru") << true << noon << "2026-03-14T11:57:00Z" << "был(а) 3 минуты назад";
-  QTest::newRow("11 min ru") << true << noon << "2026-03-14T11:49:00Z" << "был(а) 11 минут назад";
-  QTest::newRow("21 min ru") << true << noon << "2026-03-14T11:39:00Z" << "был(а) 21 минуту назад";
-  QTest::newRow("2 h ru") << true << noon << "2026-03-14T10:00:00Z" << "был(а) 2 часа назад";
-  QTest::newRow("5 h ru") << true << noon << "2026-03-14T07:00:00Z" << "был(а) 5 часов назад";
-  QTest::newRow("21 h ru") << true << noon << "2026-03-13T15:00:00Z" << "был(а) 21 час назад";
-  QTest::newRow("22 h ru") << true << noon << "2026-03-13T14:00:00Z" << "был(а) 22 часа назад";
-  QTest::newRow("30 h, yesterday") << false << noon << "2026-03-13T06:00:00Z" << "last seen yesterday at 06:00";
-  QTest::newRow("30 h, yesterday ru") << true << noon << "2026-03-13T06:00:00Z" << "был(а) вчера в 06:00";
-  QTest::newRow("50 h") << false << noon << "2026-03-12T10:00:00Z" << "last seen 12.03.2026";
-  QTest::newRow("25 h, two days back") << true << "2026-03-14T00:30:00Z" << "2026-03-12T23:30:00Z"
+  QTest::newRow("online") << false << noon << "online"
+                          << "online";
+  QTest::newRow("online ru") << true << noon << "online"
+                             << "в сети";
+  QTest::newRow("hidden status") << false << noon << "hidden"
+                                 << "last seen recently";
+  QTest::newRow("no time") << false << noon << ""
+                           << "last seen recently";
+  QTest::newRow("bad time") << true << noon << "soon"
+                            << "был(а) недавно";
+  QTest::newRow("future") << false << noon << "2026-03-14T12:05:00Z"
+                          << "last seen just now";
+  QTest::newRow("59 s") << false << noon << "2026-03-14T11:59:01Z"
+                        << "last seen just now";
+  QTest::newRow("90 s") << false << noon << "2026-03-14T11:58:30Z"
+                        << "last seen 1 min ago";
+  QTest::newRow("59 min") << false << noon << "2026-03-14T11:01:00Z"
+                          << "last seen 59 min ago";
+  QTest::newRow("60 min") << false << noon << "2026-03-14T11:00:00Z"
+                          << "last seen 1 h ago";
+  QTest::newRow("1 min ru") << true << noon << "2026-03-14T11:59:00Z"
+                            << "был(а) 1 минуту назад";
+  QTest::newRow("3 min ru") << true << noon << "2026-03-14T11:57:00Z"
+                            << "был(а) 3 минуты назад";
+  QTest::newRow("11 min ru") << true << noon << "2026-03-14T11:49:00Z"
+                             << "был(а) 11 минут назад";
+  QTest::newRow("21 min ru") << true << noon << "2026-03-14T11:39:00Z"
+                             << "был(а) 21 минуту назад";
+  QTest::newRow("2 h ru") << true << noon << "2026-03-14T10:00:00Z"
+                          << "был(а) 2 часа назад";
+  QTest::newRow("5 h ru") << true << noon << "2026-03-14T07:00:00Z"
+                          << "был(а) 5 часов назад";
+  QTest::newRow("21 h ru") << true << noon << "2026-03-13T15:00:00Z"
+                           << "был(а) 21 час назад";
+  QTest::newRow("22 h ru") << true << noon << "2026-03-13T14:00:00Z"
+                           << "был(а) 22 часа назад";
+  QTest::newRow("30 h, yesterday") << false << noon << "2026-03-13T06:00:00Z"
+                                   << "last seen yesterday at 06:00";
+  QTest::newRow("30 h, yesterday ru") << true << noon << "2026-03-13T06:00:00Z"
+                                      << "был(а) вчера в 06:00";
+  QTest::newRow("50 h") << false << noon << "2026-03-12T10:00:00Z"
+                        << "last seen 12.03.2026";
+  QTest::newRow("25 h, two days back") << true << "2026-03-14T00:30:00Z"
+                                       << "2026-03-12T23:30:00Z"
                                        << "был(а) 12.03.2026";
 }
 

@@ -50,7 +50,9 @@ struct Changes {
   QSignalSpy inserted, removed, moved, changed, reset, layout;
 };
 
-QVariant role(MessageListModel &model, int row, MessageListModel::Role r) { return model.index(row).data(r); }
+QVariant role(MessageListModel &model, int row, MessageListModel::Role r) {
+  return model.index(row).data(r);
+}
 
 } // namespace
 
@@ -159,8 +161,7 @@ void MessageListModelTest::diffReachesAnyList() {
     QCOMPARE(changes.reset.size(), 0);
     QCOMPARE(changes.layout.size(), 0);
     for (int row = 0; row < model.rowCount(); ++row)
-      QCOMPARE(role(model, row, MessageListModel::MessageIdRole).toLongLong(),
-               target[target.size() - 1 - row].id());
+      QCOMPARE(role(model, row, MessageListModel::MessageIdRole).toLongLong(), target[target.size() - 1 - row].id());
   }
 }
 

@@ -11,7 +11,8 @@
 
 #include <QPointer>
 
-ChatComposer::ChatComposer(ChatScreenState &screen) : m_screen(screen), m_focusTimer(screen.clock().createTimer(this).release()) {
+ChatComposer::ChatComposer(ChatScreenState &screen)
+    : m_screen(screen), m_focusTimer(screen.clock().createTimer(this).release()) {
   m_focusTimer->setSingleShot(true);
   QObject::connect(m_focusTimer, &ClockTimer::timeout, this, &ChatComposer::focusInputRequested);
 }

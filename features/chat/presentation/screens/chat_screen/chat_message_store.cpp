@@ -14,13 +14,13 @@
 #include <algorithm>
 
 ChatMessageStore::ChatMessageStore(ChatScreenState &screen)
-    : m_screen(screen), m_syncTimer(screen.clock().createTimer(this).release()), m_jumpTimer(screen.clock().createTimer(this).release()),
+    : m_screen(screen), m_syncTimer(screen.clock().createTimer(this).release()),
+      m_jumpTimer(screen.clock().createTimer(this).release()),
       m_loadJumpTimer(screen.clock().createTimer(this).release()) {
   for (ClockTimer *timer : {m_syncTimer, m_jumpTimer, m_loadJumpTimer})
     timer->setSingleShot(true);
   QObject::connect(m_syncTimer, &ClockTimer::timeout, this, [this] { loadMessages(); });
-  QObject::connect(m_jumpTimer, &ClockTimer::timeout, this,
-                   [this] { m_screen.listController()->jumpToLatest(); });
+  QObject::connect(m_jumpTimer, &ClockTimer::timeout, this, [this] { m_screen.listController()->jumpToLatest(); });
 }
 
 ChatMessageStore::~ChatMessageStore() = default;
@@ -261,7 +261,9 @@ void ChatMessageStore::scheduleMessagesSync(std::chrono::milliseconds delay) {
   m_syncTimer->start(delay);
 }
 
-bool ChatMessageStore::isSyncScheduled() const { return m_syncTimer->isActive(); }
+bool ChatMessageStore::isSyncScheduled() const {
+  return m_syncTimer->isActive();
+}
 
 void ChatMessageStore::jumpToLatestMessageSoon() {
   m_jumpTimer->stop();

@@ -201,10 +201,10 @@ bool ChatRealtimeHandler::applyRealtimeMessageStatus(const ChatRealtimeEvent &ev
 
   if (!delivered || delivered->isEmpty())
     delivered = status == QLatin1String("delivered") ? std::optional<QString>(current.deliveredAt().value_or(QString()))
-                                                      : current.deliveredAt();
+                                                     : current.deliveredAt();
   if (!read || read->isEmpty())
     read = status == QLatin1String("read") ? std::optional<QString>(current.readAt().value_or(QString()))
-                                            : current.readAt();
+                                           : current.readAt();
 
   const ChatMessage updated = copyMessage(current, delivered, read);
   if (ChatMessageStore::sameMessage(updated, current))

@@ -186,7 +186,9 @@ ConversationParticipants ChatScreenState::participants() const {
   return ConversationParticipants(m_ownUserId, m_peerProfile, m_params.title, isRu());
 }
 
-bool ChatScreenState::isRu() const { return m_context.language ? m_context.language->isRu() : true; }
+bool ChatScreenState::isRu() const {
+  return m_context.language ? m_context.language->isRu() : true;
+}
 
 void ChatScreenState::setSelectedMessageIds(QSet<qint64> ids) {
   if (ids == m_selectedMessageIds)
@@ -223,7 +225,9 @@ void ChatScreenState::openLink(const QString &matchedText) {
   m_context.platform->urlLauncher->openUrl(*url);
 }
 
-void ChatScreenState::handleTapAnywhere() { m_composer->requestInputFocus(); }
+void ChatScreenState::handleTapAnywhere() {
+  m_composer->requestInputFocus();
+}
 
 void ChatScreenState::openQuotedMessage(qint64 quotedMessageId) {
   if (m_messages->containsId(quotedMessageId))

@@ -21,29 +21,53 @@ void MessageListController::setListView(QQuickItem *list) {
   m_list = list;
   if (list) {
     // The list is a Flickable: its geometry signals are found by name.
-    for (const char *signal : {SIGNAL(contentYChanged()), SIGNAL(contentHeightChanged()), SIGNAL(originYChanged()),
-                               SIGNAL(heightChanged())})
-      QObject::connect(list, signal, this, SIGNAL(scrolled()));
+    for (const char *signal : {SIGNAL(contentYChanged()), SIGNAL(contentHeightChanged()), SIGNAL(originYChanged())})
+      QObject::connect(list, signal, this, SLOT(noteOffset()));
+    QObject::connect(list, &QQuickItem::heightChanged, this, &MessageListController::keepOffsetOnResize);
+    m_settledHeight = list->height();
+    m_lastOffset = metrics().offset;
+    // A conversation opens at its newest end, once its frame is laid out.
+    jumpToLatestAfterFrame();
     QObject::connect(list, &QObject::destroyed, this, &MessageListController::attachedChanged);
   }
   emit attachedChanged();
   emit scrolled();
 }
 
-double MessageListController::contentY() const { return m_list ? m_list->property("contentY").toDouble() : 0; }
+void MessageListController::noteOffset() {
+  // A move that comes with a new height is the list's own reaction to the resize, handled
+  // below; only moves at a settled height say where the user is.
+  if (m_list && m_list->height() == m_settledHeight)
+    m_lastOffset = metrics().offset;
+  emit scrolled();
+}
+
+void MessageListController::keepOffsetOnResize() {
+  // The list is anchored at its newest end: when its viewport grows or shrinks (a bar above or
+  // below it comes or goes), the distance from that end stays, and the newest rows stay put.
+  if (!m_animation)
+    m_list->setProperty("contentY", maxContentY() - std::clamp(m_lastOffset, 0.0, maxContentY() - minContentY()));
+  m_settledHeight = m_list->height();
+  noteOffset();
+}
+
+double MessageListController::contentY() const {
+  return m_list ? m_list->property("contentY").toDouble() : 0;
+}
+
+// The reversed list's newest end is where its content ends, even when the content is shorter
+// than the viewport (the rows then sit at the bottom); the oldest end is never below it.
+double MessageListController::maxContentY() const {
+  if (!m_list)
+    return 0;
+  return m_list->property("originY").toDouble() + m_list->property("contentHeight").toDouble() +
+         m_list->property("bottomMargin").toDouble() - m_list->height();
+}
 
 double MessageListController::minContentY() const {
   if (!m_list)
     return 0;
-  return m_list->property("originY").toDouble() - m_list->property("topMargin").toDouble();
-}
-
-double MessageListController::maxContentY() const {
-  if (!m_list)
-    return 0;
-  const double bottom = m_list->property("originY").toDouble() + m_list->property("contentHeight").toDouble() +
-                        m_list->property("bottomMargin").toDouble() - m_list->height();
-  return std::max(bottom, minContentY());
+  return std::min(m_list->property("originY").toDouble() - m_list->property("topMargin").toDouble(), maxContentY());
 }
 
 MessageListController::Metrics MessageListController::metrics() const {
@@ -111,7 +135,13 @@ QCoro::Task<bool> MessageListController::animateToRow(int row, int ms) {
 void MessageListController::scrollToLatest() {
   if (!m_list)
     return;
-  [](MessageListController *self) -> QCoro::Task<> { co_await self->animateTo(0, 260); }(this);
+  [](QPointer<MessageListController> self) -> QCoro::Task<> {
+    co_await self->animateTo(0, 260);
+    // Rows built on the way refine the list's height estimate, which moves the end a little:
+    // settle on it exactly.
+    if (self && self->offset() > 0.5)
+      self->jumpToLatest();
+  }(this);
 }
 
 void MessageListController::scrollToLatestAfterFrame() {
@@ -121,4 +151,17 @@ void MessageListController::scrollToLatestAfterFrame() {
   QObject::connect(window, &QQuickWindow::afterAnimating, this, &MessageListController::scrollToLatest,
                    Qt::SingleShotConnection);
   window->update();
+}
+
+void MessageListController::jumpToLatestAfterFrame() {
+  if (!m_list)
+    return;
+  if (QQuickWindow *window = m_list->window()) {
+    QObject::connect(window, &QQuickWindow::afterAnimating, this, &MessageListController::jumpToLatest,
+                     Qt::SingleShotConnection);
+    window->update();
+    return;
+  }
+  QObject::connect(m_list, &QQuickItem::windowChanged, this, &MessageListController::jumpToLatestAfterFrame,
+                   Qt::SingleShotConnection);
 }

@@ -51,13 +51,18 @@ public:
   Q_INVOKABLE void scrollToLatest();
   // The same once the window has drawn its next frame.
   void scrollToLatestAfterFrame();
+  void jumpToLatestAfterFrame();
 
 signals:
   void attachedChanged();
   // Any change of the position or the extents.
   void scrolled();
 
+private slots:
+  void noteOffset();
+
 private:
+  void keepOffsetOnResize();
   double contentY() const;
   double minContentY() const;
   double maxContentY() const;
@@ -65,4 +70,7 @@ private:
 
   QPointer<QQuickItem> m_list;
   QPointer<QPropertyAnimation> m_animation;
+  // The offset before the last change of the viewport's height.
+  double m_lastOffset = 0;
+  double m_settledHeight = 0;
 };

@@ -28,7 +28,9 @@ MessageListModel::MessageListModel(QObject *parent) : QAbstractListModel(parent)
 
 MessageListModel::~MessageListModel() = default;
 
-int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int MessageListModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : count();
+}
 
 QHash<int, QByteArray> MessageListModel::roleNames() const {
   return {
@@ -68,7 +70,8 @@ bool MessageListModel::isOutgoing(const ChatMessage &message) const {
 }
 
 bool MessageListModel::grouped(qsizetype i) const {
-  return i + 1 < size() && m_rows[std::size_t(i + 1)]->message.senderUserId() == m_rows[std::size_t(i)]->message.senderUserId();
+  return i + 1 < size() &&
+         m_rows[std::size_t(i + 1)]->message.senderUserId() == m_rows[std::size_t(i)]->message.senderUserId();
 }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const {
@@ -161,9 +164,13 @@ QVariant MessageListModel::replyData(const Row &row, int role) const {
   }
 }
 
-const ChatMessage &MessageListModel::at(qsizetype i) const { return m_rows[std::size_t(i)]->message; }
+const ChatMessage &MessageListModel::at(qsizetype i) const {
+  return m_rows[std::size_t(i)]->message;
+}
 
-const ParsedMessagePayload &MessageListModel::payloadAt(qsizetype i) const { return m_rows[std::size_t(i)]->payload; }
+const ParsedMessagePayload &MessageListModel::payloadAt(qsizetype i) const {
+  return m_rows[std::size_t(i)]->payload;
+}
 
 QList<ChatMessage> MessageListModel::messages() const {
   QList<ChatMessage> out;
@@ -237,7 +244,9 @@ void MessageListModel::emitMessage(std::optional<qint64> messageId, const QList<
     emitRow(indexOfId(*messageId), roles);
 }
 
-void MessageListModel::emitGroupingOf(qsizetype i) { emitRow(i, kGroupingRoles); }
+void MessageListModel::emitGroupingOf(qsizetype i) {
+  emitRow(i, kGroupingRoles);
+}
 
 void MessageListModel::emitQuotersOf(const QSet<qint64> &messageIds) {
   if (m_quoters.isEmpty())

@@ -130,7 +130,7 @@ private:
   QVariant replyData(const Row &row, int role) const;
 
   std::vector<std::unique_ptr<Row>> m_rows;
-  std::vector<qint64> m_ids; // parallel to m_rows, for fast look-ups
+  std::vector<qint64> m_ids;            // parallel to m_rows, for fast look-ups
   QMultiHash<qint64, qint64> m_quoters; // quoted id → ids of the messages quoting it
   mutable QHash<qint64, qint64> m_rowKeys;
   mutable qint64 m_nextRowKey = 1;

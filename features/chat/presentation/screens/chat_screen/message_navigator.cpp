@@ -11,12 +11,11 @@
 #include <algorithm>
 
 MessageNavigator::MessageNavigator(ChatScreenState &screen)
-    : m_screen(screen), m_highlightTimer(screen.clock().createTimer(this).release()), m_settleTimer(screen.clock().createTimer(this).release()) {
+    : m_screen(screen), m_highlightTimer(screen.clock().createTimer(this).release()),
+      m_settleTimer(screen.clock().createTimer(this).release()) {
   m_highlightTimer->setSingleShot(true);
   m_settleTimer->setSingleShot(true);
-  QObject::connect(m_highlightTimer, &ClockTimer::timeout, this, [this] {
-    setHighlightedMessageId(std::nullopt);
-  });
+  QObject::connect(m_highlightTimer, &ClockTimer::timeout, this, [this] { setHighlightedMessageId(std::nullopt); });
 }
 
 MessageNavigator::~MessageNavigator() = default;
@@ -53,8 +52,8 @@ QCoro::Task<> MessageNavigator::scrollToMessage(qint64 messageId) {
 
 QCoro::Task<bool> MessageNavigator::animateToMessageKey(qint64 rowKey, int durationMs) {
   MessageListModel &model = *m_screen.messages();
-  const auto found = std::find_if(model.rowKeys().cbegin(), model.rowKeys().cend(),
-                                  [rowKey](qint64 key) { return key == rowKey; });
+  const auto found =
+      std::find_if(model.rowKeys().cbegin(), model.rowKeys().cend(), [rowKey](qint64 key) { return key == rowKey; });
   if (found == model.rowKeys().cend())
     co_return false;
   const qsizetype i = model.indexOfId(found.key());

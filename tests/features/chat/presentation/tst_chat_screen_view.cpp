@@ -1,0 +1,401 @@
+#include "app_language.h"
+#include "chat_wallpaper.h"
+#include "conversation_fixture.h"
+#include "message_list_controller.h"
+#include "message_markup.h"
+#include "message_navigator.h"
+#include "view_harness.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <ctime>
+
+static const bool kUtc = [] {
+  qputenv("TZ", "UTC");
+  tzset();
+  return true;
+}();
+
+using namespace conversation;
+using namespace std::chrono_literals;
+
+namespace {
+
+void collectRows(QQuickItem *item, QList<QQuickItem *> &out) {
+  if (item->objectName() == QLatin1String("messageRow"))
+    out.append(item);
+  for (QQuickItem *child : item->childItems())
+    collectRows(child, out);
+}
+
+// The built row of a message, if it is built.
+QQuickItem *rowOf(ViewHarness &harness, qint64 id) {
+  QList<QQuickItem *> rows;
+  collectRows(harness.root(), rows);
+  for (QQuickItem *row : rows)
+    if (row->isVisible() && row->property("messageId").toLongLong() == id)
+      return row;
+  return nullptr;
+}
+
+void typeText(QWindow *window, const char *text) {
+  for (const char *c = text; *c; ++c)
+    QTest::keyClick(window, *c);
+}
+
+void clickAt(ViewHarness &harness, QQuickItem *item, QPointF local, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(harness.view(), button, Qt::NoModifier, item->mapToScene(local).toPoint());
+}
+
+QString replyText(qint64 quoted, const QString &preview, const QString &body) {
+  ReplySnapshot s;
+  s.messageId = quoted;
+  s.senderUserId = kPeer;
+  s.senderLabel = QStringLiteral("Anna Petrova");
+  s.previewText = preview;
+  return MessageMarkup::replyMarker(s) + body;
+}
+
+// A conversation with a bit of everything: groups, a link, a quote, a forward, an edit, a read
+// tick and a pinned message.
+QJsonArray richPage() {
+  QJsonArray list = messages(1, 40);
+  list.append(message(41, kPeer, QStringLiteral("Смотри https://example.com/docs и www.test.org."), at(40)));
+  list.append(message(
+      42, kOwn,
+      replyText(41, QStringLiteral("Смотри https://example.com/docs"), QStringLiteral("Спасибо, посмотрю вечером")),
+      at(41), {{"readAt", at(42)}}));
+  list.append(
+      message(43, kPeer,
+              MessageMarkup::forwardMarker(QStringLiteral("Boris")) +
+                  QStringLiteral("A long "
+                                 "forwarded message that wraps onto a second line because it says quite a lot."),
+              at(43), {{"editedAt", at(44)}}));
+  list.append(message(44, kOwn, QStringLiteral("ok"), at(45), {{"deliveredAt", at(45)}}));
+  return list;
+}
+
+class ViewFixture : public Fixture {
+public:
+  bool ready(bool desktop, const QJsonArray &list, bool hasMore = false, qint64 pinned = 0) {
+    if (!seed())
+      return false;
+    scriptOpen(page(list, hasMore), pinned);
+    ChatScreenParams params;
+    params.desktopMode = desktop;
+    params.onClose = [this] { ++closed; };
+    if (!openLoaded(params))
+      return false;
+    http.setDefaultReply(page(list, hasMore));
+    harness.resize(desktop ? QSize(1000, 720) : QSize(420, 780));
+    if (!harness.load("Chat", "ChatScreen", state.get()))
+      return false;
+    // The list settles at its newest end on its first frame.
+    harness.grab();
+    return QTest::qWaitFor(
+        [&] { return state->listController()->isAttached() && state->listController()->offset() < 0.5; });
+  }
+
+  QQuickItem *field() { return harness.find("composerField"); }
+
+  void focusField() {
+    composer().requestInputFocus();
+    t.clock.advance(24ms);
+    QTRY_VERIFY(field()->hasActiveFocus());
+  }
+
+  ViewHarness harness;
+  int closed = 0;
+};
+
+} // namespace
+
+class ChatScreenViewTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() { AppLanguage::instance()->setRussian(); }
+
+  void desktopLooksRight();
+  void mobileLooksRight();
+  void typingEnterAndShiftEnter();
+  void doubleTapRepliesAndEscapeCancelsThenCloses();
+  void scrollingUpLoadsMore();
+  void tappingAQuoteScrollsToIt();
+  void linksOpenInTheBrowser();
+  void failedMarkSendsAgain();
+  void pinnedBarUnpins();
+  void reopeningScrollsToTheNewest();
+  void wallpaperPaintsOncePerSize();
+};
+
+void ChatScreenViewTest::desktopLooksRight() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, richPage(), true, 41));
+  f.realtime().handleRealtimeEvent(
+      realtimeEvent("typing_updated", {{"senderUserId", kPeer}, {"receiverUserId", kOwn}, {"isTyping", true}}));
+  QTest::qWait(50);
+  QVERIFY(f.harness.savePng("chat_desktop_ru"));
+  QStringList texts = f.harness.visibleTexts();
+  QVERIFY(texts.contains("Anna Petrova"));
+  QVERIFY(texts.contains("печатает."));
+  QVERIFY(texts.contains("Закрепленное сообщение"));
+  QVERIFY(texts.contains("изменено"));
+  QVERIFY(texts.contains("Переслано от Boris"));
+  QVERIFY(texts.contains("Сообщение..."));
+  QVERIFY(texts.contains("11:43"));
+
+  // Rows of one sender group under one avatar, all on the left on desktop.
+  QQuickItem *older = rowOf(f.harness, 38);
+  QQuickItem *newer = rowOf(f.harness, 39);
+  QVERIFY(older && newer);
+  QVERIFY(!findItem(older, "messageAvatar")->isVisible());
+  QVERIFY(findItem(newer, "messageAvatar")->isVisible());
+  QCOMPARE(older->height() - findItem(older, "messageBubble")->height(), 3.0);
+  QCOMPARE(findItem(rowOf(f.harness, 44), "messageBubble")->x(), findItem(newer, "messageBubble")->x());
+  QCOMPARE(findItem(rowOf(f.harness, 44), "messageAvatar")->width(), 34.0);
+
+  f.t.clock.advance(3000ms);
+  f.composer().beginEdit(f.model().at(f.model().size() - 1));
+  AppLanguage::instance()->setEnglish();
+  QTest::qWait(50);
+  // The bar above the input takes its room from the list, whose newest rows stay in view.
+  QVERIFY(f.harness.find("composerContextBar")->isVisible());
+  QCOMPARE(f.state->listController()->offset(), 0.0);
+  QVERIFY(f.harness.savePng("chat_desktop_en"));
+  texts = f.harness.visibleTexts();
+  QVERIFY(texts.contains("last seen recently"));
+  QVERIFY(texts.contains("Pinned message"));
+  QVERIFY(texts.contains("edited"));
+  QVERIFY(texts.contains("Forwarded from Boris"));
+  QVERIFY(texts.contains("Editing message"));
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::mobileLooksRight() {
+  ViewFixture f;
+  QVERIFY(f.ready(false, richPage()));
+  ChatScreenParams params;
+  params.peerUserId = kPeer;
+  params.title = QStringLiteral("Anastasia Konstantinovna");
+  f.state->updateParameters(params);
+  QTest::qWait(50);
+  QVERIFY(f.harness.savePng("chat_mobile_ru"));
+  QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Anastasia Konstantinov…")));
+  QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Сообщение")));
+  // Outgoing on the right, incoming on the left, no avatars.
+  QQuickItem *own = rowOf(f.harness, 44);
+  QQuickItem *peer = rowOf(f.harness, 43);
+  QVERIFY(own && peer);
+  QQuickItem *ownBubble = findItem(own, "messageBubble");
+  QVERIFY(ownBubble->x() + ownBubble->width() > own->width() - 20);
+  QVERIFY(findItem(peer, "messageBubble")->x() < 20);
+  QVERIFY(!findItem(own, "messageAvatar")->isVisible());
+
+  f.composer().beginReply(f.model().at(f.model().size() - 2));
+  AppLanguage::instance()->setEnglish();
+  QTest::qWait(50);
+  QVERIFY(f.harness.savePng("chat_mobile_en"));
+  QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Reply to Anna Petrova")));
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::typingEnterAndShiftEnter() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 5)));
+  f.focusField();
+  typeText(f.harness.view(), "first line");
+  QCOMPARE(f.composer().text(), QStringLiteral("first line"));
+  QVERIFY(f.composer().composerHasText());
+  QTest::keyClick(f.harness.view(), Qt::Key_Return, Qt::ShiftModifier);
+  typeText(f.harness.view(), "second");
+  QTest::keyClick(f.harness.view(), Qt::Key_Enter, Qt::KeypadModifier);
+  typeText(f.harness.view(), "third");
+  QCOMPARE(f.composer().text(), QStringLiteral("first line\nsecond\nthird"));
+  QCOMPARE(f.model().size(), 5);
+
+  QTest::keyClick(f.harness.view(), Qt::Key_Return);
+  QCOMPARE(f.field()->property("text").toString(), QString());
+  QCOMPARE(f.model().size(), 6);
+  QVERIFY(f.model().at(5).isPending());
+  QTRY_COMPARE(f.requestsTo("/messages/send"), 1);
+  for (const RecordedRequest &r : f.http.requests())
+    if (r.path == QLatin1String("/messages/send"))
+      QCOMPARE(QJsonDocument::fromJson(r.body).object().value("text").toString(),
+               QStringLiteral("first line\nsecond\nthird"));
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::doubleTapRepliesAndEscapeCancelsThenCloses() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 5)));
+  f.focusField();
+  typeText(f.harness.view(), "kept");
+  QQuickItem *bubble = findItem(rowOf(f.harness, 4), "messageBubble");
+  QVERIFY(bubble);
+  const QPoint at = bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
+  QTest::mouseDClick(f.harness.view(), Qt::LeftButton, Qt::NoModifier, at);
+  QTRY_VERIFY(f.composer().replyTarget());
+  QCOMPARE(f.composer().replyTarget()->id(), 4);
+  QTRY_VERIFY(f.harness.find("composerContextBar")->isVisible());
+  QVERIFY(f.harness.savePng("chat_desktop_reply_ru"));
+  f.t.clock.advance(24ms);
+  QTRY_VERIFY(f.field()->hasActiveFocus());
+
+  QTest::keyClick(f.harness.view(), Qt::Key_Escape);
+  QVERIFY(!f.composer().replyTarget());
+  QTRY_VERIFY(!f.harness.find("composerContextBar")->isVisible());
+  QCOMPARE(f.composer().text(), QStringLiteral("kept"));
+  QCOMPARE(f.closed, 0);
+  QTest::keyClick(f.harness.view(), Qt::Key_Escape);
+  QCOMPARE(f.closed, 1);
+}
+
+void ChatScreenViewTest::scrollingUpLoadsMore() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(51, 100), true));
+  MessageListController &list = *f.state->listController();
+  QVERIFY(list.isAttached());
+  QCOMPARE(list.offset(), 0.0);
+  QVERIFY(!f.harness.find("jumpToLatest")->isEnabled());
+  f.http.script("/messages/dialog", page(messages(1, 50), false));
+  // Flick towards the oldest end until paging starts.
+  for (int i = 0; i < 60 && f.requestsTo("/messages/dialog") < 2; ++i) {
+    QTest::mousePress(f.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 150));
+    QTest::mouseMove(f.harness.view(), QPoint(500, 350));
+    QTest::mouseMove(f.harness.view(), QPoint(500, 550));
+    QTest::mouseRelease(f.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 550));
+    QTest::qWait(30);
+  }
+  QTRY_COMPARE(f.requestsTo("/messages/dialog"), 2);
+  QCOMPARE(f.http.last().queryValue("before_id"), QStringLiteral("51"));
+  QTRY_COMPARE(f.model().size(), 100);
+  QTRY_VERIFY(f.harness.find("jumpToLatest")->isEnabled());
+  f.harness.click(f.harness.find("jumpToLatest"));
+  QTRY_COMPARE(list.offset(), 0.0);
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::tappingAQuoteScrollsToIt() {
+  ViewFixture f;
+  QJsonArray list = messages(1, 49);
+  list.append(message(50, kPeer, replyText(3, QStringLiteral("message 3"), QStringLiteral("about that")), at(59)));
+  list.append(message(51, kPeer, replyText(999, QStringLiteral("gone"), QStringLiteral("and this")), at(59, 30)));
+  QVERIFY(f.ready(true, list));
+  // The quote of a message that is not loaded reads as deleted and does nothing.
+  QQuickItem *missing = findItem(rowOf(f.harness, 51), "replyBlock");
+  QVERIFY(missing);
+  QCOMPARE(findItem(missing, "replyLine")->property("text").toString(), QStringLiteral("Удалённое сообщение"));
+  QCOMPARE(findItem(missing, "replyLine")->property("font").value<QFont>().italic(), true);
+  f.harness.click(missing);
+  QVERIFY(!f.state->navigator()->highlightedMessageId());
+
+  QQuickItem *quote = findItem(rowOf(f.harness, 50), "replyBlock");
+  QVERIFY(quote);
+  QVERIFY(!rowOf(f.harness, 3));
+  f.harness.click(quote);
+  // The estimated scroll is followed by a 16 ms pause in virtual time, then the precise one.
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        f.t.clock.advance(16ms);
+        return f.state->navigator()->highlightedMessageId() == 3;
+      },
+      5000));
+  QQuickItem *target = rowOf(f.harness, 3);
+  QVERIFY(target);
+  QQuickItem *view = f.harness.find("messageList");
+  const QPointF centre = target->mapToItem(view, QPointF(0, target->height() / 2));
+  QVERIFY2(centre.y() > 0 && centre.y() < view->height(), "the quoted message is in view");
+  QVERIFY(f.harness.savePng("chat_desktop_highlight_ru"));
+  f.t.clock.advance(2000ms);
+  QVERIFY(!f.state->navigator()->highlightedMessageId());
+}
+
+void ChatScreenViewTest::linksOpenInTheBrowser() {
+  ViewFixture f;
+  QJsonArray list = messages(1, 4);
+  list.append(message(5, kPeer, QStringLiteral("example.com/docs/for/you"), at(59)));
+  QVERIFY(f.ready(true, list));
+  QQuickItem *text = findItem(rowOf(f.harness, 5), "messageText");
+  QVERIFY(text);
+  clickAt(f.harness, text, QPointF(20, text->height() / 2));
+  QTRY_COMPARE(f.t.urlLauncher->opened.size(), size_t(1));
+  QCOMPARE(f.t.urlLauncher->opened.front(), QUrl("https://example.com/docs/for/you"));
+}
+
+void ChatScreenViewTest::failedMarkSendsAgain() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 5)));
+  f.http.script("/messages/send", ScriptedReply::json("{}", 500));
+  f.composer().setText(QStringLiteral("will fail once"));
+  f.composer().send();
+  QTRY_VERIFY(f.composer().failedMessageIds().contains(-1));
+  QTest::qWait(50);
+  QQuickItem *row = rowOf(f.harness, -1);
+  QVERIFY(row);
+  QQuickItem *mark = findItem(row, "statusFailed");
+  QVERIFY(mark && mark->isVisible());
+  QVERIFY(!findItem(row, "statusPending")->isVisible());
+  QVERIFY(f.harness.savePng("chat_desktop_failed_ru"));
+  f.harness.click(findItem(row, "statusFailedArea"));
+  QTRY_COMPARE(f.requestsTo("/messages/send"), 2);
+  QTRY_VERIFY(!f.model().containsId(-1));
+}
+
+void ChatScreenViewTest::pinnedBarUnpins() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 5), false, 2));
+  QQuickItem *bar = f.harness.find("pinnedBar");
+  QVERIFY(bar->isVisible());
+  QCOMPARE(findItem(bar, "pinnedPreview")->property("text").toString(), QStringLiteral("message 2"));
+  // Hidden while messages are selected.
+  f.state->setSelectedMessageIds({3});
+  QTRY_VERIFY(!bar->isVisible());
+  f.state->clearSelection();
+  QTRY_VERIFY(bar->isVisible());
+  f.harness.click(f.harness.find("pinnedClose"));
+  QTRY_VERIFY(!bar->isVisible());
+  QTRY_COMPARE(f.requestsTo("/messages/unpin"), 1);
+  const QJsonObject body = QJsonDocument::fromJson(f.http.requests().last().body).object();
+  QCOMPARE(body.value("peerId").toInt(), 42);
+  QCOMPARE(body.value("forBoth").toBool(), true);
+}
+
+void ChatScreenViewTest::reopeningScrollsToTheNewest() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 50)));
+  MessageListController &list = *f.state->listController();
+  QQuickItem *view = f.harness.find("messageList");
+  view->setProperty("contentY", view->property("contentY").toDouble() - 600);
+  QTRY_VERIFY(list.offset() > 500);
+  ChatScreenParams params;
+  params.peerUserId = kPeer;
+  params.title = QStringLiteral("Anna Petrova");
+  params.desktopMode = true;
+  params.reopenCount = 1;
+  f.state->updateParameters(params);
+  QTRY_COMPARE(list.offset(), 0.0);
+  QCOMPARE(f.requestsTo("/messages/dialog"), 1);
+}
+
+void ChatScreenViewTest::wallpaperPaintsOncePerSize() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 50)));
+  auto *wallpaper = qobject_cast<ChatWallpaper *>(f.harness.find("chatWallpaper"));
+  QVERIFY(wallpaper);
+  QTRY_COMPARE(wallpaper->skyPaintCount(), 1);
+  QQuickItem *view = f.harness.find("messageList");
+  for (int i = 0; i < 10; ++i) {
+    view->setProperty("contentY", view->property("contentY").toDouble() - 40);
+    f.harness.grab();
+  }
+  QCOMPARE(wallpaper->skyPaintCount(), 1);
+  f.harness.resize(QSize(1100, 700));
+  f.harness.grab();
+  QTRY_COMPARE(wallpaper->skyPaintCount(), 2);
+}
+
+QTEST_MAIN(ChatScreenViewTest)
+#include "tst_chat_screen_view.moc"
