@@ -1,0 +1,321 @@
+// Figures of the open conversation against its targets, all in one run:
+//   1. with 10,000 messages loaded, one realtime insert ("message_created") and one status change
+//      ("message_status_changed") applied to the list model, with and without the list view
+//      attached (median and 99th percentile; target: p99 at most 1 ms);
+//   2. frames while scrolling through those messages at 2,000 px/s, software renderer, 1280 × 720
+//      (99th percentile frame time; target: at most 16 ms);
+//   3. resident memory with 50 and with 10,000 messages (target: at most 4 KB per message beyond
+//      its text).
+//
+//   build/bin/conversation_bench [frames]     (default: scroll through the whole history)
+//
+// Always offscreen with the software renderer. The server address points at a closed local port:
+// the syncs the events schedule fail quietly, as they would without a network.
+#include "app_context.h"
+#include "app_language.h"
+#include "app_theme.h"
+#include "avatar_image_provider.h"
+#include "chat_realtime_handler.h"
+#include "chat_screen_state.h"
+#include "clock.h"
+#include "message_list_controller.h"
+#include "message_list_model.h"
+#include "message_markup.h"
+#include "platform_services.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTcpServer>
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kOwn = 17;
+constexpr qint64 kPeer = 42;
+constexpr int kMessages = 10000;
+
+qint64 residentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+QString timeOf(int i) {
+  return QStringLiteral("2026-%1-%2T%3:%4:%5.000Z")
+      .arg(1 + i / (28 * 1440), 2, 10, QLatin1Char('0'))
+      .arg(1 + (i / 1440) % 28, 2, 10, QLatin1Char('0'))
+      .arg((i / 60) % 24, 2, 10, QLatin1Char('0'))
+      .arg(i % 60, 2, 10, QLatin1Char('0'))
+      .arg(i % 7, 2, 10, QLatin1Char('0'));
+}
+
+// A conversation as people write it: short and long texts, links, quotes, forwards, edits.
+ChatMessage messageAt(int i) {
+  static const QStringList bodies{
+      QStringLiteral("ok"),
+      QStringLiteral("Привет! Как дела?"),
+      QStringLiteral("See https://example.com/docs/guide and tell me what you think about it"),
+      QStringLiteral("Встречаемся завтра в 10 у входа, не опаздывай, пожалуйста. Я возьму билеты и кофе."),
+      QStringLiteral("A longer message that wraps over a few lines in the bubble, because some people write "
+                     "whole paragraphs in a chat and the list has to lay them out while it scrolls by."),
+      QStringLiteral("notes.txt is on www.files.example.org/shared 👍")};
+  ChatMessage::Fields f;
+  f.id = i + 1;
+  f.senderUserId = (i / 3) % 2 ? kOwn : kPeer;
+  f.receiverUserId = f.senderUserId == kOwn ? kPeer : kOwn;
+  QString text = bodies[i % bodies.size()];
+  if (i % 11 == 0 && i > 0) {
+    ReplySnapshot quote;
+    quote.messageId = i;
+    quote.senderUserId = kPeer;
+    quote.senderLabel = QStringLiteral("Anna Petrova");
+    quote.previewText = bodies[(i - 1) % bodies.size()].left(72);
+    text = MessageMarkup::replyMarker(quote) + text;
+  }
+  if (i % 17 == 0)
+    text = MessageMarkup::forwardMarker(QStringLiteral("Boris")) + text;
+  f.text = text;
+  f.createdAt = timeOf(i);
+  if (i % 13 == 0)
+    f.editedAt = timeOf(i + 1);
+  if (f.senderUserId == kOwn) {
+    f.deliveredAt = timeOf(i);
+    if (i < kMessages - 20)
+      f.readAt = timeOf(i + 1);
+  }
+  return ChatMessage(f);
+}
+
+QList<ChatMessage> history(int count) {
+  QList<ChatMessage> out;
+  out.reserve(count);
+  for (int i = 0; i < count; ++i)
+    out.append(messageAt(i));
+  return out;
+}
+
+qint64 textBytes(const QList<ChatMessage> &messages) {
+  qint64 bytes = 0;
+  for (const ChatMessage &m : messages)
+    bytes += m.text().size() * 2;
+  return bytes;
+}
+
+ChatRealtimeEvent event(const char *type, boost::json::object payload) {
+  return {QString::fromLatin1(type), payload};
+}
+
+boost::json::object messageObject(qint64 id, qint64 sender, const QString &createdAt) {
+  return {{"id", id},
+          {"senderUserId", sender},
+          {"receiverUserId", sender == kOwn ? kPeer : kOwn},
+          {"text", "a new message from the peer, arriving right now"},
+          {"createdAt", createdAt.toStdString()}};
+}
+
+struct Percentiles {
+  double median = 0;
+  double p99 = 0;
+  double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  if (values.empty())
+    return {};
+  return {values[values.size() / 2], values[std::min(values.size() - 1, values.size() * 99 / 100)], values.back()};
+}
+
+// One conversation with its context, optionally shown in a 1280 × 720 window.
+struct Conversation {
+  explicit Conversation(const QString &baseUrl) {
+    context.clock = &clock;
+    context.network = &network;
+    context.language = AppLanguage::instance();
+    context.platform = &platform;
+    context.api = ApiConfig::resolve(baseUrl);
+    state = std::make_unique<ChatScreenState>(
+        context, ChatScreenParams{kPeer, QStringLiteral("Anna Petrova"), true, std::nullopt, {}, {}});
+    state->setOwnUserId(kOwn);
+  }
+  ~Conversation() {
+    view.reset();
+    engine.reset();
+    state.reset();
+  }
+
+  void show() {
+    engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider());
+    view = std::make_unique<QQuickView>(engine.get(), nullptr);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(1280, 720);
+    view->setInitialProperties({{QStringLiteral("state"), QVariant::fromValue(state.get())}});
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zentrel/Chat/ChatScreen.qml")));
+    for (const QQmlError &e : view->errors())
+      std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
+    view->show();
+    frame();
+    frame();
+  }
+
+  // Renders one frame and waits until it is on screen; its time in milliseconds.
+  double frame() {
+    bool swapped = false;
+    const QMetaObject::Connection c =
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [&] { swapped = true; });
+    QElapsedTimer timer;
+    timer.start();
+    view->update();
+    while (!swapped && timer.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(c);
+    return double(timer.nsecsElapsed()) / 1e6;
+  }
+
+  SystemClock clock;
+  QNetworkAccessManager network;
+  PlatformServices platform;
+  AppContext context;
+  std::unique_ptr<ChatScreenState> state;
+  std::unique_ptr<QQmlEngine> engine;
+  std::unique_ptr<QQuickView> view;
+};
+
+void updates(const QString &baseUrl, bool withView) {
+  Conversation c(baseUrl);
+  c.state->messages()->setMessages(history(kMessages));
+  if (withView)
+    c.show();
+  ChatRealtimeHandler &handler = *c.state->realtime();
+  const int rounds = 2000;
+  std::vector<double> inserts;
+  std::vector<double> statuses;
+  for (int i = 0; i < rounds; ++i) {
+    const qint64 id = kMessages + 1 + i;
+    const ChatRealtimeEvent created =
+        event("message_created", {{"message", messageObject(id, kPeer, timeOf(kMessages + i))}});
+    QElapsedTimer timer;
+    timer.start();
+    handler.handleRealtimeEvent(created);
+    inserts.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+    // A tick on one of the own messages, anywhere in the history.
+    const qint64 target = 1 + qint64((i * 7919) % kMessages);
+    const ChatRealtimeEvent status =
+        event("message_status_changed", {{"messageId", target},
+                                         {"senderUserId", kOwn},
+                                         {"receiverUserId", kPeer},
+                                         {"deliveredAt", timeOf(kMessages + 2 * i).toStdString()}});
+    timer.restart();
+    handler.handleRealtimeEvent(status);
+    statuses.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (withView && i % 50 == 0)
+      c.frame();
+  }
+  const Percentiles in = percentiles(inserts);
+  const Percentiles st = percentiles(statuses);
+  std::printf("  %-34s median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              withView ? "insert (list view attached)" : "insert (model)", in.median, in.p99, in.max);
+  if (c.state->messages()->size() != kMessages + rounds)
+    std::printf("  (the inserts did not all land: %lld rows)\n", qint64(c.state->messages()->size()));
+  std::printf("  %-34s median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              withView ? "status change (list view attached)" : "status change (model)", st.median, st.p99, st.max);
+}
+
+void scrolling(const QString &baseUrl, int maxFrames) {
+  Conversation c(baseUrl);
+  c.state->messages()->setMessages(history(kMessages));
+  c.show();
+  QQuickItem *list = nullptr;
+  for (QQuickItem *item : c.view->contentItem()->findChildren<QQuickItem *>())
+    if (item->objectName() == QLatin1String("messageList"))
+      list = item;
+  if (!list) {
+    std::printf("  no message list\n");
+    return;
+  }
+  MessageListController &controller = *c.state->listController();
+  // 2,000 px/s at 60 frames a second: 33.3 px a frame towards the oldest end.
+  const double step = 2000.0 / 60.0;
+  std::vector<double> frames;
+  QElapsedTimer total;
+  total.start();
+  int stuck = 0;
+  while (int(frames.size()) < maxFrames && stuck < 3) {
+    const double before = list->property("contentY").toDouble();
+    list->setProperty("contentY", before - step);
+    frames.push_back(c.frame());
+    // At the oldest end the list no longer moves.
+    const MessageListController::Metrics m = controller.metrics();
+    stuck = (m.offset >= m.maxExtent - 0.5 || list->property("contentY").toDouble() >= before) ? stuck + 1 : 0;
+  }
+  const Percentiles p = percentiles(frames);
+  const MessageListController::Metrics end = controller.metrics();
+  std::printf("  scrolled %.0f%% of the history (%.0f of %.0f px)\n", 100 * end.offset / std::max(1.0, end.maxExtent),
+              end.offset, end.maxExtent);
+  std::printf("  %d frames over %.0f px (%.1f s of scrolling, ran %.1f s)\n", int(frames.size()), frames.size() * step,
+              frames.size() / 60.0, double(total.elapsed()) / 1000);
+  std::printf("  frame time: median %.2f ms, p99 %.2f ms, max %.2f ms\n", p.median, p.p99, p.max);
+  std::printf("  resident after scrolling (every row's texts made once): %lld KB\n", residentKb());
+}
+
+void memory(const QString &baseUrl) {
+  Conversation c(baseUrl);
+  c.show();
+  const QList<ChatMessage> few = history(50);
+  c.state->messages()->setMessages(few);
+  c.frame();
+  const qint64 at50 = residentKb();
+  const QList<ChatMessage> many = history(kMessages);
+  c.state->messages()->setMessages(many);
+  c.frame();
+  c.frame();
+  const qint64 at10000 = residentKb();
+  const double perMessage = double(at10000 - at50) * 1024 / double(kMessages - 50);
+  const double textPerMessage = double(textBytes(many) - textBytes(few)) / double(kMessages - 50);
+  std::printf("  resident: %lld KB with 50 messages, %lld KB with %d\n", at50, at10000, kMessages);
+  std::printf("  per message: %.0f bytes, of which text %.0f bytes: %.2f KB beyond its text\n", perMessage,
+              textPerMessage, (perMessage - textPerMessage) / 1024);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setFont(AppTheme::defaultFont());
+  const int maxFrames = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+
+  // A port that refuses connections: nothing is listening on it once the probe is closed.
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+  probe.close();
+
+  std::printf("Memory (target: at most 4 KB per message beyond its text)\n");
+  memory(baseUrl);
+  std::printf("Realtime updates with %d messages loaded (target: p99 at most 1 ms)\n", kMessages);
+  updates(baseUrl, false);
+  updates(baseUrl, true);
+  std::printf("Scrolling at 2,000 px/s, software renderer, 1280 x 720 (target: p99 at most 16 ms)\n");
+  scrolling(baseUrl, maxFrames);
+  return 0;
+}
