@@ -370,14 +370,12 @@ void ChatScreenViewTest::reopeningScrollsToTheNewest() {
   QQuickItem *view = f.harness.find("messageList");
   view->setProperty("contentY", view->property("contentY").toDouble() - 600);
   QTRY_VERIFY(list.offset() > 500);
-  ChatScreenParams params;
-  params.peerUserId = kPeer;
-  params.title = QStringLiteral("Anna Petrova");
-  params.desktopMode = true;
-  params.reopenCount = 1;
-  f.state->updateParameters(params);
+  // The dialog list's pane sets these by name on the open conversation.
+  f.state->setProperty("reopenCount", 1);
+  f.state->setProperty("title", QStringLiteral("Anna P."));
   QTRY_COMPARE(list.offset(), 0.0);
   QCOMPARE(f.requestsTo("/messages/dialog"), 1);
+  QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Anna P.")));
 }
 
 void ChatScreenViewTest::wallpaperPaintsOncePerSize() {

@@ -63,6 +63,7 @@ private slots:
   void splitsLongTexts();
   void replyGoesIntoTheFirstPartOnly();
   void failedPartStaysAndIsSentAgain();
+  void voiceMessageGoesTheSameWay();
   void nothingWithoutTextOrUser();
   void enterKeyRules_data();
   void enterKeyRules();
@@ -191,6 +192,27 @@ void ConversationComposerTest::failedPartStaysAndIsSentAgain() {
   QCOMPARE(sentText(requestsTo(f.http, "/messages/send")[2]).size(), 5000);
   QCOMPARE(sentText(requestsTo(f.http, "/messages/send")[3]).size(), 2000);
   QTRY_VERIFY(!f.model().containsId(-2) && !f.model().containsId(-3));
+}
+
+void ConversationComposerTest::voiceMessageGoesTheSameWay() {
+  ComposerFixture f;
+  QVERIFY(f.ready());
+  f.http.script("/messages/send", ScriptedReply::json("{}", 502));
+  f.composer().sendVoiceMessage(QStringLiteral("UklGRg=="), 1500);
+  QCOMPARE(f.model().size(), 6);
+  const ChatMessage pending = f.model().at(5);
+  QCOMPARE(pending.type(), ChatMessageType::voice);
+  QVERIFY(pending.isPending());
+  QTRY_VERIFY(f.composer().failedMessageIds().contains(pending.id()));
+  f.composer().resendFailedMessage(pending.id());
+  QTRY_VERIFY(!f.model().containsId(pending.id()));
+  const QList<RecordedRequest> sends = requestsTo(f.http, "/messages/send");
+  QCOMPARE(sends.size(), 2);
+  const QJsonObject body = QJsonDocument::fromJson(sends.last().body).object();
+  QCOMPARE(body.value("messageType").toString(), QStringLiteral("voice"));
+  QCOMPARE(body.value("voiceBase64").toString(), QStringLiteral("UklGRg=="));
+  QCOMPARE(body.value("voiceDurationMs").toInt(), 1500);
+  QCOMPARE(body.value("text").toString(), QString());
 }
 
 void ConversationComposerTest::nothingWithoutTextOrUser() {

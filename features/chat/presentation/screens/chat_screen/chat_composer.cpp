@@ -98,6 +98,25 @@ QCoro::Task<> ChatComposer::send() {
   requestInputFocus();
 }
 
+QCoro::Task<> ChatComposer::sendVoiceMessage(QString voiceBase64, qint64 voiceDurationMs) {
+  const std::optional<qint64> own = m_screen.ownUserId();
+  if (!own)
+    co_return;
+  ChatMessage::Fields f;
+  f.id = m_nextLocalMessageId--;
+  f.senderUserId = *own;
+  f.receiverUserId = m_screen.peerUserId();
+  f.type = ChatMessageType::voice;
+  f.voiceBase64 = std::move(voiceBase64);
+  f.voiceDurationMs = voiceDurationMs;
+  f.createdAt = pendingCreatedAt(m_screen.clock().now().toUTC(), 0);
+  f.isPending = true;
+  const QList<ChatMessage> pending{ChatMessage(std::move(f))};
+  m_screen.messages()->appendMessages(pending);
+  m_screen.listController()->jumpToLatest();
+  co_await sendParts(pending);
+}
+
 QCoro::Task<> ChatComposer::sendParts(QList<ChatMessage> parts) {
   QPointer self(this);
   const quint64 generation = m_screen.generation();
@@ -107,7 +126,11 @@ QCoro::Task<> ChatComposer::sendParts(QList<ChatMessage> parts) {
   // The parts keep going out after the screen closed: what was typed reaches the server.
   for (const ChatMessage &part : parts) {
     try {
-      co_await api.sendMessage(ChatMessageType::text, part.receiverUserId(), part.senderUserId(), part.text());
+      if (part.type() == ChatMessageType::voice)
+        co_await api.sendMessage(ChatMessageType::voice, part.receiverUserId(), part.senderUserId(), QString(),
+                                 part.voiceBase64(), part.voiceDurationMs());
+      else
+        co_await api.sendMessage(ChatMessageType::text, part.receiverUserId(), part.senderUserId(), part.text());
     } catch (...) {
       failed = true;
       break;

@@ -56,6 +56,10 @@ public:
   static QString pendingCreatedAt(const QDateTime &utc, qint64 micros);
 
   QCoro::Task<> send();
+  // A recorded voice message goes the same way as a text part: pending at once, the server's
+  // copy after, kept and marked when it cannot be sent. Completes when it is sent (or failed)
+  // and the newest page is loaded.
+  QCoro::Task<> sendVoiceMessage(QString voiceBase64, qint64 voiceDurationMs);
   QCoro::Task<> handlePrimaryAction();
   Q_INVOKABLE void primaryAction();
   // Sends the failed part with this pending id again, with the parts after it, in order.

@@ -95,8 +95,10 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
     }
     emit peerChanged();
     m_header->refreshTitle();
-    if (reopened)
+    if (reopened) {
+      emit reopenCountChanged();
       m_list->scrollToLatestAfterFrame();
+    }
     return;
   }
 
@@ -133,6 +135,22 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
     co_await store->loadMessages();
   }(this, m_generation);
   m_composer->requestInputFocus();
+}
+
+void ChatScreenState::setTitle(const QString &title) {
+  if (title == m_params.title)
+    return;
+  ChatScreenParams params = m_params;
+  params.title = title;
+  updateParameters(std::move(params));
+  m_messages->setParticipants(participants(), isRu());
+  m_composer->refreshLabels();
+}
+
+void ChatScreenState::setReopenCount(int reopenCount) {
+  ChatScreenParams params = m_params;
+  params.reopenCount = reopenCount;
+  updateParameters(std::move(params));
 }
 
 void ChatScreenState::close() {

@@ -40,7 +40,9 @@ class ChatScreenState : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Created by the conversation's host")
   Q_PROPERTY(qint64 peerUserId READ peerUserId NOTIFY peerChanged)
-  Q_PROPERTY(QString title READ title NOTIFY peerChanged)
+  // The host may also set these two alone (the dialog list's pane does, by property name).
+  Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY peerChanged)
+  Q_PROPERTY(int reopenCount READ reopenCount WRITE setReopenCount NOTIFY reopenCountChanged)
   Q_PROPERTY(bool desktopMode READ desktopMode NOTIFY desktopModeChanged)
   Q_PROPERTY(bool hasCloseAction READ hasCloseAction NOTIFY peerChanged)
   Q_PROPERTY(bool isSelfDialog READ isSelfDialog NOTIFY participantsChanged)
@@ -71,6 +73,9 @@ public:
 
   qint64 peerUserId() const { return m_params.peerUserId; }
   QString title() const { return m_params.title; }
+  void setTitle(const QString &title);
+  int reopenCount() const { return m_params.reopenCount.value_or(0); }
+  void setReopenCount(int reopenCount);
   bool desktopMode() const { return m_params.desktopMode; }
   bool hasCloseAction() const { return bool(m_params.onClose); }
   // Asks the host to close the conversation (the host may delete this state at once).
@@ -121,6 +126,7 @@ public:
 
 signals:
   void peerChanged();
+  void reopenCountChanged();
   void desktopModeChanged();
   void participantsChanged();
   void selectionChanged();

@@ -1,0 +1,176 @@
+// Two people chatting through two conversation screens against the real server: messages go
+// out as pending and settle into the server's copies, ticks reach read, typing shows and
+// expires, an edit and a reply come through.
+
+#include "auth_api.h"
+#include "chat_composer.h"
+#include "chat_header_state.h"
+#include "chat_message_store.h"
+#include "chat_realtime_handler.h"
+#include "chat_realtime_service.h"
+#include "chat_screen_state.h"
+#include "message_list_model.h"
+#include "message_markup.h"
+#include "reference_server.h"
+#include "secure_storage_service.h"
+#include "task_outcome.h"
+#include "test_context.h"
+#include "view_harness.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T> std::optional<T> await(QCoro::Task<T> task) {
+  auto outcome = startTask(std::move(task));
+  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
+    return std::nullopt;
+  return outcome->value;
+}
+
+bool awaitDone(QCoro::Task<> task) {
+  auto outcome = startTask(std::move(task));
+  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
+}
+
+// One signed-in client with its own keychain entry, clock, realtime connection and open
+// conversation.
+struct Client {
+  Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
+    t.context.realtime = &realtime;
+    const QString key = QString(64, firstName.front().toLower());
+    const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
+    if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
+      userId = created->userId();
+  }
+  ~Client() {
+    state.reset();
+    t.context.realtime = nullptr;
+  }
+
+  bool open(qint64 peer, const QString &title) {
+    if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
+      return false;
+    realtime.connect(userId);
+    if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
+      return false;
+    ChatScreenParams params;
+    params.peerUserId = peer;
+    params.title = title;
+    params.desktopMode = true;
+    state = std::make_unique<ChatScreenState>(t.context, params);
+    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
+  }
+
+  // Lets virtual time run so debounced syncs and the loads they start finish.
+  bool settle(std::chrono::milliseconds step = 50ms) {
+    return QTest::qWaitFor(
+        [&] {
+          t.clock.advance(step);
+          return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
+        },
+        10000);
+  }
+
+  const MessageListModel &model() const { return *state->messages(); }
+  std::optional<ChatMessage> lastServerMessage() const {
+    for (qsizetype i = model().size() - 1; i >= 0; --i)
+      if (!model().at(i).isPending())
+        return model().at(i);
+    return std::nullopt;
+  }
+
+  TestContext t;
+  ChatRealtimeService realtime;
+  qint64 userId = 0;
+  std::unique_ptr<ChatScreenState> state;
+};
+
+} // namespace
+
+class ChatEndToEndTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void twoPeopleChat();
+
+private:
+  ReferenceServer m_server;
+};
+
+void ChatEndToEndTest::initTestCase() {
+  QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+}
+
+void ChatEndToEndTest::twoPeopleChat() {
+  Client alice(m_server.baseUrl(), QStringLiteral("Alice"));
+  Client bob(m_server.baseUrl(), QStringLiteral("Bob"));
+  QVERIFY(alice.userId && bob.userId);
+  QVERIFY(alice.open(bob.userId, QStringLiteral("Bob")));
+  QVERIFY(bob.open(alice.userId, QStringLiteral("Alice")));
+  QCOMPARE(alice.model().size(), 0);
+  QCOMPARE(alice.state->peerProfile()->firstName().value_or(QString()), QStringLiteral("Bob"));
+
+  // Alice types: Bob's header says so, and stops saying so three seconds after the last signal.
+  alice.state->composer()->setText(QStringLiteral("Hi"));
+  QTRY_VERIFY(bob.state->header()->peerTyping());
+  bob.t.clock.advance(2999ms);
+  QVERIFY(bob.state->header()->peerTyping());
+  bob.t.clock.advance(1ms);
+  QVERIFY(!bob.state->header()->peerTyping());
+
+  // She sends: pending at once, then the server's copy, delivered since Bob is connected.
+  alice.state->composer()->setText(QStringLiteral("  Hi Bob! See example.com/notes  "));
+  alice.state->composer()->send();
+  QCOMPARE(alice.model().size(), 1);
+  QVERIFY(alice.model().at(0).isPending());
+  QTRY_VERIFY(bob.lastServerMessage().has_value());
+  QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Hi Bob! See example.com/notes"));
+  QTRY_VERIFY(alice.model().size() == 1 && !alice.model().at(0).isPending());
+  QCOMPARE(alice.model().at(0).status(), ChatMessageStatus::delivered);
+  const qint64 firstId = alice.model().at(0).id();
+  QVERIFY(firstId > 0);
+
+  // Bob's conversation syncs 900 ms after the event; loading the newest page reads it, and
+  // Alice's tick turns to read.
+  QVERIFY(bob.settle());
+  QTRY_COMPARE(alice.model().at(0).status(), ChatMessageStatus::read);
+  QVERIFY(alice.settle());
+  QCOMPARE(alice.model().at(0).status(), ChatMessageStatus::read);
+
+  // Bob answers with a quote; Alice sees the quote pointing at her loaded message.
+  bob.state->composer()->beginReply(bob.model().at(0));
+  bob.state->composer()->setText(QStringLiteral("Thanks, reading it"));
+  bob.state->composer()->send();
+  QTRY_COMPARE(alice.model().size(), 2);
+  const ParsedMessagePayload quoted = MessageMarkup::parseMessagePayload(alice.model().at(1).text());
+  QVERIFY(quoted.reply);
+  QCOMPARE(quoted.reply->messageId.value_or(0), firstId);
+  QCOMPARE(quoted.reply->senderLabel, QStringLiteral("Alice"));
+  QCOMPARE(quoted.text, QStringLiteral("Thanks, reading it"));
+  QCOMPARE(alice.model().index(0).data(MessageListModel::ReplyTappableRole).toBool(), true);
+
+  // Alice edits her message; Bob's copy shows the edit.
+  alice.state->composer()->beginEdit(alice.model().at(0));
+  alice.state->composer()->setText(QStringLiteral("Hi Bob! See example.com/notes, page 2"));
+  alice.state->composer()->send();
+  QTRY_COMPARE(bob.model().at(0).text(), QStringLiteral("Hi Bob! See example.com/notes, page 2"));
+  QVERIFY(bob.model().at(0).editedAt().has_value());
+
+  QVERIFY(alice.settle());
+  QVERIFY(bob.settle());
+  ViewHarness aliceView(QSize(900, 560));
+  QVERIFY(aliceView.load("Chat", "ChatScreen", alice.state.get()));
+  QVERIFY(aliceView.savePng(QStringLiteral("chat_end_to_end_alice")));
+  ViewHarness bobView(QSize(420, 640));
+  QVERIFY(bobView.load("Chat", "ChatScreen", bob.state.get()));
+  QVERIFY(bobView.savePng(QStringLiteral("chat_end_to_end_bob")));
+  QVERIFY(aliceView.warnings().isEmpty());
+  QVERIFY(bobView.warnings().isEmpty());
+}
+
+QTEST_MAIN(ChatEndToEndTest)
+#include "tst_chat_end_to_end.moc"
