@@ -136,7 +136,7 @@ void ChatScreenViewTest::desktopLooksRight() {
   QVERIFY(f.ready(true, richPage(), true, 41));
   f.realtime().handleRealtimeEvent(
       realtimeEvent("typing_updated", {{"senderUserId", kPeer}, {"receiverUserId", kOwn}, {"isTyping", true}}));
-  QTest::qWait(50);
+  f.harness.grab();
   QVERIFY(f.harness.savePng("chat_desktop_ru"));
   QStringList texts = f.harness.visibleTexts();
   QVERIFY(texts.contains("Anna Petrova"));
@@ -160,7 +160,7 @@ void ChatScreenViewTest::desktopLooksRight() {
   f.t.clock.advance(3000ms);
   f.composer().beginEdit(f.model().at(f.model().size() - 1));
   AppLanguage::instance()->setEnglish();
-  QTest::qWait(50);
+  f.harness.grab();
   // The bar above the input takes its room from the list, whose newest rows stay in view.
   QVERIFY(f.harness.find("composerContextBar")->isVisible());
   QCOMPARE(f.state->listController()->offset(), 0.0);
@@ -181,7 +181,7 @@ void ChatScreenViewTest::mobileLooksRight() {
   params.peerUserId = kPeer;
   params.title = QStringLiteral("Anastasia Konstantinovna");
   f.state->updateParameters(params);
-  QTest::qWait(50);
+  f.harness.grab();
   QVERIFY(f.harness.savePng("chat_mobile_ru"));
   QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Anastasia Konstantinov…")));
   QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Сообщение")));
@@ -196,7 +196,7 @@ void ChatScreenViewTest::mobileLooksRight() {
 
   f.composer().beginReply(f.model().at(f.model().size() - 2));
   AppLanguage::instance()->setEnglish();
-  QTest::qWait(50);
+  f.harness.grab();
   QVERIFY(f.harness.savePng("chat_mobile_en"));
   QVERIFY(f.harness.visibleTexts().contains(QStringLiteral("Reply to Anna Petrova")));
   QVERIFY(f.harness.warnings().isEmpty());
@@ -267,7 +267,7 @@ void ChatScreenViewTest::scrollingUpLoadsMore() {
     QTest::mouseMove(f.harness.view(), QPoint(500, 350));
     QTest::mouseMove(f.harness.view(), QPoint(500, 550));
     QTest::mouseRelease(f.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 550));
-    QTest::qWait(30);
+    f.harness.grab();
   }
   QTRY_COMPARE(f.requestsTo("/messages/dialog"), 2);
   QCOMPARE(f.http.last().queryValue("before_id"), QStringLiteral("51"));
@@ -332,7 +332,7 @@ void ChatScreenViewTest::failedMarkSendsAgain() {
   f.composer().setText(QStringLiteral("will fail once"));
   f.composer().send();
   QTRY_VERIFY(f.composer().failedMessageIds().contains(-1));
-  QTest::qWait(50);
+  f.harness.grab();
   QQuickItem *row = rowOf(f.harness, -1);
   QVERIFY(row);
   QQuickItem *mark = findItem(row, "statusFailed");

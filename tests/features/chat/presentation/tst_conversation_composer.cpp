@@ -368,9 +368,8 @@ void ConversationComposerTest::failedEditKeepsTheMode() {
   ChatComposer &c = f.composer();
   c.beginEdit(f.model().at(4));
   f.type(QStringLiteral("changed"));
-  c.send();
-  QTRY_COMPARE(requestsTo(f.http, "/messages/edit").size(), 1);
-  QTest::qWait(50);
+  AWAIT_OK(saved, c.send());
+  QCOMPARE(requestsTo(f.http, "/messages/edit").size(), 1);
   QVERIFY(c.editTarget());
   QCOMPARE(c.text(), QStringLiteral("changed"));
 }
@@ -383,10 +382,10 @@ void ConversationComposerTest::typingIsThrottled() {
   QVERIFY(f.composer().typingAnnounced());
   f.t.clock.advance(1000ms);
   f.type(QStringLiteral("he"));
+  const std::optional<QDateTime> announced = f.composer().typingAnnouncedAt();
   f.t.clock.advance(999ms);
   f.type(QStringLiteral("hel"));
-  QTest::qWait(50);
-  QCOMPARE(f.typingFrames().size(), 1);
+  QCOMPARE(f.composer().typingAnnouncedAt(), announced); // nothing sent yet
   f.t.clock.advance(1ms);
   f.type(QStringLiteral("hell"));
   QTRY_COMPARE(f.typingFrames().size(), 2);
@@ -421,9 +420,10 @@ void ConversationComposerTest::noTypingToOneself() {
   f.t.clock.advance(3000ms);
   f.type(QStringLiteral("note two"));
   f.type(QString());
-  QTest::qWait(100);
-  QCOMPARE(f.typingFrames(), QStringList());
   QVERIFY(!f.composer().typingAnnounced());
+  // Frames arrive in order: a marker sent now is the first and only one the server sees.
+  f.service.sendTyping(99, false);
+  QTRY_COMPARE(f.typingFrames(), QStringList{typingFrame(99, false)});
 }
 
 void ConversationComposerTest::peerChangeTellsThePreviousPeer() {

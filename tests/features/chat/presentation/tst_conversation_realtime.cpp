@@ -40,22 +40,24 @@ public:
     realtime().handleRealtimeEvent(realtimeEvent(type, payload));
   }
 
-  // A sync runs exactly `delay` after the event: not a millisecond earlier.
+  // A sync runs exactly `delay` after the event, not a millisecond earlier: the load starts (and
+  // marks itself in flight) the moment its timer fires.
   bool syncsAfter(std::chrono::milliseconds delay) {
     const int before = requestsTo("/messages/dialog");
     t.clock.advance(delay - 1ms);
-    QTest::qWait(20);
-    if (requestsTo("/messages/dialog") != before)
+    if (store().loadInFlight() || !store().isSyncScheduled())
       return false;
     t.clock.advance(1ms);
+    if (!store().loadInFlight())
+      return false;
     return QTest::qWaitFor([&] { return requestsTo("/messages/dialog") == before + 1; }, 5000) && settle();
   }
 
   bool noSync() {
-    const int before = requestsTo("/messages/dialog");
+    if (store().isSyncScheduled())
+      return false;
     t.clock.advance(1300ms);
-    QTest::qWait(20);
-    return requestsTo("/messages/dialog") == before;
+    return !store().loadInFlight();
   }
 };
 

@@ -207,7 +207,6 @@ void ConversationStoreTest::oneLoadAtATimeWithOneFollowUp() {
   f.t.clock.advance(50ms);
   QVERIFY(f.settle());
   QVERIFY(!f.store().reloadPending());
-  QTest::qWait(100);
   QCOMPARE(f.requestsTo("/messages/dialog"), 3);
 }
 
@@ -322,8 +321,8 @@ void ConversationStoreTest::failedProfileLookupForgetsThePeer() {
   QVERIFY(!f.state->peerProfile());
   QVERIFY(!f.state->header()->hasPresence());
   // Looking again with the same outcome changes nothing.
-  f.store().loadParticipants();
-  QTest::qWait(200);
+  AWAIT_OK(again, f.store().loadParticipants());
+  QCOMPARE(f.requestsTo("/users/by-id/42"), 3);
   QCOMPARE(participants.size(), 1);
 }
 
@@ -373,10 +372,11 @@ void ConversationStoreTest::teardownCancelsEverything() {
   QTRY_COMPARE(f.http.heldCount(), 1);
   f.state.reset();
   QCOMPARE(f.t.clock.activeTimerCount(), 0);
-  // The late answer finds nothing to change.
+  // The late answer finds nothing to change, and nothing starts again.
   f.http.answerHeld(page(messages(1, 9), false));
-  QTest::qWait(100);
+  QTRY_COMPARE(f.http.heldCount(), 0);
   f.t.clock.advance(5000ms);
+  QCOMPARE(f.t.clock.activeTimerCount(), 0);
 }
 
 QTEST_MAIN(ConversationStoreTest)
