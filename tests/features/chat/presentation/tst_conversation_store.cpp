@@ -41,6 +41,37 @@ ChatMessage pendingMessage(qint64 id) {
   return ChatMessage(f);
 }
 
+// The real store, except that reading the local edits fails as a locked keychain does; every
+// write and removal is recorded.
+class LockedEditsStore final : public SecureKeyValueStore {
+public:
+  explicit LockedEditsStore(std::unique_ptr<SecureKeyValueStore> inner) : m_inner(std::move(inner)) {}
+
+  QCoro::Task<std::optional<QString>> read(const QString &key) override {
+    if (key.startsWith(QLatin1String("zentrel_edited_messages")))
+      return failing();
+    return m_inner->read(key);
+  }
+  QCoro::Task<> write(const QString &key, const QString &value) override {
+    changes.push_back(key);
+    return m_inner->write(key, value);
+  }
+  QCoro::Task<> remove(const QString &key) override {
+    changes.push_back(key);
+    return m_inner->remove(key);
+  }
+
+  std::vector<QString> changes;
+
+private:
+  static QCoro::Task<std::optional<QString>> failing() {
+    throw SecureStoreError("the keyring is locked");
+    co_return std::nullopt;
+  }
+
+  std::unique_ptr<SecureKeyValueStore> m_inner;
+};
+
 } // namespace
 
 class ConversationStoreTest : public QObject {
@@ -61,6 +92,7 @@ private slots:
   void pinnedMessageOutsideThePageIsDropped();
   void editStoreKeyAndBadValues();
   void editStoreKeepsEntriesOfLoadedMessages();
+  void unreadableEditStoreIsLeftAlone();
   void failedProfileLookupForgetsThePeer();
   void peerChangeLoadsTheNewDialogOnly();
   void teardownCancelsEverything();
@@ -304,6 +336,23 @@ void ConversationStoreTest::editStoreKeepsEntriesOfLoadedMessages() {
       realtimeEvent("message_deleted", {{"messageId", 3}, {"senderUserId", kPeer}, {"receiverUserId", kOwn}}));
   QVERIFY(f.store().localEdits().isEmpty());
   QTRY_COMPARE(readStored(f.t, key), std::optional<QString>());
+}
+
+void ConversationStoreTest::unreadableEditStoreIsLeftAlone() {
+  Fixture f;
+  QVERIFY(f.seed());
+  const QString key = QStringLiteral("zentrel_edited_messages:17_42");
+  QVERIFY(writeStored(f.t, key, QStringLiteral("{\"3\":{\"text\":\"x\",\"editedAt\":\"t1\"}}")));
+  auto locked = std::make_unique<LockedEditsStore>(std::move(f.t.platform.secureStore));
+  LockedEditsStore *store = locked.get();
+  f.t.platform.secureStore = std::move(locked);
+  f.scriptOpen(page(messages(1, 6), false));
+  QVERIFY(f.openLoaded());
+  f.realtime().handleRealtimeEvent(
+      realtimeEvent("message_deleted", {{"messageId", 5}, {"senderUserId", kPeer}, {"receiverUserId", kOwn}}));
+  // Not read, so never written back: what is stored stays for a later start.
+  QVERIFY(store->changes.empty());
+  QCOMPARE(f.model().size(), 5);
 }
 
 void ConversationStoreTest::failedProfileLookupForgetsThePeer() {
