@@ -1,22 +1,34 @@
 // Two people chatting through two conversation screens against the real server: messages go
 // out as pending and settle into the server's copies, ticks reach read, typing shows and
-// expires, an edit and a reply come through.
+// expires, an edit and a reply come through. Then the whole application: the dialog list on the
+// home screen opens the conversation, which is typed into and sent from with the keyboard.
 
+#include "app_language.h"
 #include "auth_api.h"
+#include "chat_api.h"
 #include "chat_composer.h"
 #include "chat_header_state.h"
 #include "chat_message_store.h"
 #include "chat_realtime_handler.h"
 #include "chat_realtime_service.h"
 #include "chat_screen_state.h"
+#include "chats_list_state.h"
+#include "chats_screen_state.h"
+#include "home_screen_state.h"
 #include "message_list_model.h"
 #include "message_markup.h"
 #include "reference_server.h"
+#include "routes.h"
 #include "secure_storage_service.h"
 #include "task_outcome.h"
 #include "test_context.h"
 #include "view_harness.h"
+#include "zentrel_app.h"
 
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -40,7 +52,9 @@ bool awaitDone(QCoro::Task<> task) {
 struct Client {
   Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
     t.context.realtime = &realtime;
-    const QString key = QString(64, firstName.front().toLower());
+    QString key;
+    for (int i = 0; i < 64; ++i)
+      key += QString::number(QRandomGenerator::global()->bounded(16), 16);
     const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
     if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
       userId = created->userId();
@@ -96,6 +110,7 @@ class ChatEndToEndTest : public QObject {
 private slots:
   void initTestCase();
   void twoPeopleChat();
+  void fromTheDialogListOfTheApplication();
 
 private:
   ReferenceServer m_server;
@@ -170,6 +185,61 @@ void ChatEndToEndTest::twoPeopleChat() {
   QVERIFY(bobView.savePng(QStringLiteral("chat_end_to_end_bob")));
   QVERIFY(aliceView.warnings().isEmpty());
   QVERIFY(bobView.warnings().isEmpty());
+}
+
+void ChatEndToEndTest::fromTheDialogListOfTheApplication() {
+  AppLanguage::instance()->setRussian();
+  const auto english = qScopeGuard([] { AppLanguage::instance()->setRussian(); });
+  Client vera(m_server.baseUrl(), QStringLiteral("Vera"));
+  Client dan(m_server.baseUrl(), QStringLiteral("Dan"));
+  QVERIFY(vera.userId && dan.userId);
+  const ChatApi api(dan.t.context);
+  QVERIFY(awaitDone(api.sendMessage(ChatMessageType::text, vera.userId, dan.userId, QStringLiteral("Привет, Вера!"))));
+
+  // Vera's application, signed in, on its home screen.
+  TestContext &t = vera.t;
+  QVERIFY(awaitDone(SecureStorageService(t.context).saveUserId(vera.userId)));
+  registerRoutes(t.router, t.context);
+  ZentrelApp app(&t.router);
+  const auto detach = qScopeGuard([&] { t.router.go(QStringLiteral("/")); });
+  ViewHarness harness(QSize(1280, 720));
+  t.router.go(QStringLiteral("/home"));
+  QVERIFY(harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+  auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
+  QVERIFY(home);
+  QTRY_VERIFY(qobject_cast<ChatsScreenState *>(home->bodyState()));
+  auto *chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+  QTRY_COMPARE(chats->list()->dialogs().size(), 1);
+
+  // Opening the dialog shows the conversation in the right pane.
+  harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(dan.userId)));
+  QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()));
+  auto *conversation = qobject_cast<ChatScreenState *>(chats->conversation());
+  QVERIFY(conversation->desktopMode());
+  QCOMPARE(conversation->peerUserId(), dan.userId);
+  QTRY_VERIFY(!conversation->store()->isLoading());
+  QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Привет, Вера!")));
+  QTRY_VERIFY(harness.find(QStringLiteral("composerField")));
+  conversation->composer()->requestInputFocus();
+  t.clock.advance(24ms);
+  QTRY_VERIFY(harness.find(QStringLiteral("composerField"))->hasActiveFocus());
+  for (const char c : QByteArray("Hi Dan"))
+    QTest::keyClick(harness.view(), c);
+  QTest::keyClick(harness.view(), Qt::Key_Return);
+  QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Hi Dan")));
+  // It reached the server: Dan's conversation loads it.
+  QVERIFY(dan.open(vera.userId, QStringLiteral("Vera")));
+  QTRY_VERIFY(dan.lastServerMessage() && dan.lastServerMessage()->text() == QStringLiteral("Hi Dan"));
+  QTRY_VERIFY(conversation->messages()->size() == 2 && !conversation->messages()->at(1).isPending());
+  harness.savePng(QStringLiteral("chat_in_home_ru"));
+  AppLanguage::instance()->setEnglish();
+  QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Message...")));
+  harness.savePng(QStringLiteral("chat_in_home_en"));
+
+  // Escape closes it: the pane shows its placeholder again.
+  QTest::keyClick(harness.view(), Qt::Key_Escape);
+  QTRY_VERIFY(!chats->conversation());
+  QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join("\n")));
 }
 
 QTEST_MAIN(ChatEndToEndTest)

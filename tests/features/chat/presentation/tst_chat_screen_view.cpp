@@ -1,6 +1,7 @@
 #include "app_language.h"
 #include "chat_wallpaper.h"
 #include "conversation_fixture.h"
+#include "conversation_pane.h"
 #include "message_list_controller.h"
 #include "message_markup.h"
 #include "message_navigator.h"
@@ -129,6 +130,7 @@ private slots:
   void pinnedBarUnpins();
   void reopeningScrollsToTheNewest();
   void wallpaperPaintsOncePerSize();
+  void theDialogListHostsIt();
 };
 
 void ChatScreenViewTest::desktopLooksRight() {
@@ -393,6 +395,40 @@ void ChatScreenViewTest::wallpaperPaintsOncePerSize() {
   f.harness.resize(QSize(1100, 700));
   f.harness.grab();
   QTRY_COMPARE(wallpaper->skyPaintCount(), 2);
+}
+
+void ChatScreenViewTest::theDialogListHostsIt() {
+  ViewFixture f;
+  QVERIFY(f.seed());
+  f.scriptOpen(page(messages(1, 30), false));
+  QObject pane;
+  int closed = 0;
+  ChatScreenArgs args;
+  args.peerUserId = kPeer;
+  args.title = QStringLiteral("Anna Petrova");
+  args.desktopMode = true;
+  args.onClose = [&closed] { ++closed; };
+  const ConversationHandle handle = ConversationPane::defaultFactory()(f.t.context, args, &pane);
+  auto *state = qobject_cast<ChatScreenState *>(handle.state);
+  QVERIFY(state);
+  QCOMPARE(state->parent(), &pane);
+  QTRY_VERIFY(!state->store()->isLoading());
+  QVERIFY(f.harness.load(ConversationPane::viewUrl(), state));
+  f.harness.grab();
+  QTRY_COMPARE(state->listController()->offset(), 0.0);
+
+  // The list raises the reopen count and renames the dialog: the same screen follows.
+  QQuickItem *view = f.harness.find("messageList");
+  view->setProperty("contentY", view->property("contentY").toDouble() - 500);
+  QTRY_VERIFY(state->listController()->offset() > 400);
+  args.reopenCount = 1;
+  args.title = QStringLiteral("Anna");
+  handle.update(args);
+  QTRY_COMPARE(state->listController()->offset(), 0.0);
+  QCOMPARE(state->title(), QStringLiteral("Anna"));
+  QTest::keyClick(f.harness.view(), Qt::Key_Escape);
+  QCOMPARE(closed, 1);
+  QVERIFY(f.harness.warnings().isEmpty());
 }
 
 QTEST_MAIN(ChatScreenViewTest)
