@@ -84,7 +84,7 @@ Item {
 
             readonly property real contentWidth: Math.max(forwardLine.visible ? forwardLine.implicitWidth : 0,
                                                           reply.visible ? reply.implicitWidth : 0,
-                                                          row.isVoice ? voiceLine.implicitWidth + row.metaPadding
+                                                          row.isVoice ? voiceLine.implicitWidth
                                                                       : Math.min(text.implicitWidth, row.innerLimit))
 
             Row {
@@ -133,7 +133,8 @@ Item {
                 objectName: "messageText"
                 visible: !row.isVoice
                 width: Math.min(implicitWidth, parent.width)
-                rightPadding: row.metaPadding
+                // The failed mark comes with a delete cross beside it.
+                rightPadding: row.metaPadding + (row.sendFailed ? 20 : 0)
                 text: row.styledBody !== "" ? row.styledBody : row.body
                 textFormat: row.styledBody !== "" ? Text.StyledText : Text.PlainText
                 color: "white"
@@ -149,19 +150,22 @@ Item {
                 }
             }
 
-            // The voice body comes with voice playback; until then the bubble names its kind.
-            Row {
+            // A voice message's body carries its own time and status line.
+            Loader {
                 id: voiceLine
                 objectName: "voiceBodySlot"
-                visible: row.isVoice
-                spacing: 6
-                height: visible ? 24 : 0
-                Icon { name: "mic"; size: 18; color: AppTheme.dark.lightBlue }
-                Text {
-                    text: AppStrings.voiceMessage
-                    color: "white"
-                    font.pixelSize: 14
-                    anchors.verticalCenter: parent.verticalCenter
+                active: row.isVoice && row.chat !== null
+                visible: active
+                sourceComponent: VoiceMessageBody {
+                    playback: row.chat.voicePlayback
+                    messageId: row.messageId
+                    outgoing: row.outgoing
+                    pinned: row.pinned
+                    timeText: row.timeText
+                    status: row.status
+                    failed: row.sendFailed
+                    onRetry: row.chat.composer.resendFailedMessage(row.messageId)
+                    onDiscard: row.chat.composer.discardFailedMessage(row.messageId)
                 }
             }
         }
@@ -169,6 +173,7 @@ Item {
         Row {
             id: meta
             objectName: "messageMeta"
+            visible: !row.isVoice
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.bottom: parent.bottom
@@ -201,6 +206,7 @@ Item {
                 failed: row.sendFailed
                 anchors.verticalCenter: parent.verticalCenter
                 onRetry: if (row.chat) row.chat.composer.resendFailedMessage(row.messageId)
+                onDiscard: if (row.chat) row.chat.composer.discardFailedMessage(row.messageId)
             }
         }
     }

@@ -3,18 +3,19 @@ import Zentrel.Core
 
 // An outgoing message's status: a clock while pending, one grey check when sent, two grey
 // checks when delivered, two white ones when read, and a red mark for a part that could not be
-// sent (tapping it sends it again).
+// sent (tapping it sends it again), with a small cross beside it that deletes it unsent.
 Item {
     id: root
 
     property int status: 1 // pending, sent, delivered, read
     property bool failed: false
     signal retry()
+    signal discard()
 
     readonly property bool doubleCheck: !failed && status >= 2
     readonly property color checkColor: status === 3 ? "white" : AppTheme.dark.muted
 
-    implicitWidth: doubleCheck ? 18 : 14
+    implicitWidth: failed ? 34 : doubleCheck ? 18 : 14
     implicitHeight: 14
 
     Icon {
@@ -42,6 +43,25 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: AppStrings.isRu ? "Отправить снова" : "Send again"
             onClicked: root.retry()
+        }
+    }
+    Icon {
+        objectName: "statusDiscard"
+        visible: root.failed
+        x: 20
+        name: "close"
+        size: 14
+        width: 14
+        height: 14
+        color: AppTheme.dark.muted
+        MouseArea {
+            objectName: "statusDiscardArea"
+            anchors.fill: parent
+            anchors.margins: -3
+            cursorShape: Qt.PointingHandCursor
+            Accessible.role: Accessible.Button
+            Accessible.name: AppStrings.deleteText
+            onClicked: root.discard()
         }
     }
     Icon {

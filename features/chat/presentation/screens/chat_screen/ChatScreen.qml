@@ -13,7 +13,7 @@ FocusScope {
     required property ChatScreenState state
     readonly property bool desktop: state.desktopMode
     readonly property ChatMessageStore store: state.store
-    // The voice playback bar goes here (desktop, above the header).
+    // Holds the voice player bar (desktop, above the header).
     property alias playerBarSlot: playerBarSlot
 
     objectName: "chatScreen"
@@ -41,6 +41,12 @@ FocusScope {
                 width: parent.width
                 height: childrenRect.height
                 visible: screen.desktop
+
+                VoicePlayerBar {
+                    objectName: "voicePlayerBar"
+                    width: parent.width
+                    playback: screen.state.voicePlayback
+                }
             }
 
             Rectangle {
@@ -147,6 +153,7 @@ FocusScope {
             ComposerInputRow {
                 width: parent.width
                 composer: screen.state.composer
+                recorder: screen.state.voiceRecorder
                 desktop: screen.desktop
                 showDivider: screen.desktop && screen.state.composer.mode === ChatComposer.Plain
             }

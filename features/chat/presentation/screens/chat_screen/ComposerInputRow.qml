@@ -10,15 +10,16 @@ Rectangle {
     id: root
 
     required property ChatComposer composer
+    required property VoiceRecorder recorder
     property bool desktop: true
     // Shown above the row while no context bar is.
     property bool showDivider: true
-    // The voice recorder puts its display here in place of the text field while recording.
-    property alias recordingSlot: recordingSlot
+    readonly property bool recording: recorder.isRecording
     readonly property alias field: area
 
     objectName: "composerInputRow"
-    implicitHeight: Math.max(fieldBox.height, button.height) + (desktop ? 20 : 16)
+    implicitHeight: Math.max(recording ? recordingRow.implicitHeight : fieldBox.height, button.height)
+                    + (desktop ? 20 : 16)
     color: AppTheme.dark.screenBackground
 
     Rectangle {
@@ -44,7 +45,7 @@ Rectangle {
         height: scroll.height
         radius: root.desktop ? 9 : 20
         color: AppTheme.dark.raisedSurface
-        visible: recordingSlot.children.length === 0
+        visible: !root.recording
 
         ScrollView {
             id: scroll
@@ -81,10 +82,23 @@ Rectangle {
         }
     }
 
-    Item {
-        id: recordingSlot
+    // While recording, the recording display stands in the text field's place.
+    Loader {
+        id: recordingRow
         objectName: "recordingSlot"
-        anchors.fill: fieldBox
+        anchors.left: fieldBox.left
+        anchors.right: fieldBox.right
+        anchors.verticalCenter: parent.verticalCenter
+        active: root.recording
+        sourceComponent: root.desktop ? desktopRecording : mobileRecording
+    }
+    Component {
+        id: desktopRecording
+        DesktopRecordingRow { recorder: root.recorder }
+    }
+    Component {
+        id: mobileRecording
+        MobileRecordingRow { recorder: root.recorder }
     }
 
     Item {
@@ -95,28 +109,16 @@ Rectangle {
         width: root.desktop ? 44 : 48
         height: button.height
 
-        // The primary button; the voice recorder adds press-and-hold and its halo.
-        ButtonBase {
+        // The primary button: sends the text, or records while there is none.
+        RecordingActionButton {
             id: button
             objectName: "composerPrimaryButton"
             anchors.centerIn: parent
-            width: root.desktop ? 34 : 48
-            height: width
-            Accessible.name: root.composer.showsSendIcon ? (AppStrings.isRu ? "Отправить" : "Send")
-                                                         : (AppStrings.isRu ? "Голосовое сообщение" : "Voice message")
-            onClicked: root.composer.primaryAction()
-
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: button.hovered ? Qt.lighter(AppTheme.dark.accent, 1.15) : AppTheme.dark.accent
-            }
-            Icon {
-                anchors.centerIn: parent
-                name: root.composer.showsSendIcon ? "send" : "mic"
-                size: root.desktop ? 20 : 22
-                color: "white"
-            }
+            recorder: root.recorder
+            desktopMode: root.desktop
+            composerHasText: root.composer.composerHasText
+            iconName: root.composer.showsSendIcon ? "send" : "mic"
+            onTapped: root.composer.primaryAction()
         }
     }
 

@@ -8,6 +8,7 @@
 #include "message_list_model.h"
 #include "message_markup.h"
 #include "plain_text.h"
+#include "voice_recorder.h"
 
 #include <QPointer>
 
@@ -180,6 +181,18 @@ void ChatComposer::resendFailedMessage(qint64 pendingId) {
     sendParts(present);
 }
 
+void ChatComposer::discardFailedMessage(qint64 pendingId) {
+  const QList<ChatMessage> group = m_failedGroups.value(pendingId);
+  if (group.isEmpty())
+    return;
+  setFailed(group, false);
+  MessageListModel &model = *m_screen.messages();
+  for (const ChatMessage &part : group)
+    if (const qsizetype i = model.indexOfId(part.id()); i >= 0)
+      model.removeMessage(i);
+  m_screen.afterMessagesChanged(true);
+}
+
 QCoro::Task<> ChatComposer::handlePrimaryAction() {
   if (!PlainText::trim(m_text).isEmpty())
     co_await send();
@@ -188,7 +201,8 @@ QCoro::Task<> ChatComposer::handlePrimaryAction() {
 void ChatComposer::primaryAction() {
   if (m_composerHasText)
     handlePrimaryAction();
-  // With a locked voice recording the button stops and sends it; the recorder connects to it.
+  else if (m_voiceRecordingLocked)
+    m_screen.voiceRecorder()->stopAndSend();
 }
 
 void ChatComposer::beginReply(const ChatMessage &message) {

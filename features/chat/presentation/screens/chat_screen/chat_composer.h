@@ -21,7 +21,7 @@ class ClockTimer;
 // later), edits own messages, answers a chosen message, tells the peer about typing, and owns
 // the Enter and Escape rules. The view forwards its text and keys here and shows what it says.
 // A part that could not be sent stays in the list marked as failed, with the parts after it,
-// until it is sent again.
+// until it is sent again or deleted.
 class ChatComposer : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -64,6 +64,8 @@ public:
   Q_INVOKABLE void primaryAction();
   // Sends the failed part with this pending id again, with the parts after it, in order.
   Q_INVOKABLE void resendFailedMessage(qint64 pendingId);
+  // Drops the failed part with this pending id, and the parts after it, from the list unsent.
+  Q_INVOKABLE void discardFailedMessage(qint64 pendingId);
 
   void beginReply(const ChatMessage &message);
   void beginEdit(const ChatMessage &message);

@@ -5,6 +5,7 @@
 #include "chat_header_state.h"
 #include "chat_message_store.h"
 #include "chat_realtime_handler.h"
+#include "chat_voice.h"
 #include "message_linkifier.h"
 #include "message_list_controller.h"
 #include "message_list_model.h"
@@ -24,6 +25,7 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_header = std::make_unique<ChatHeaderState>(*this);
   m_composer = std::make_unique<ChatComposer>(*this);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
+  m_voice = std::make_unique<ChatVoice>(*this);
 
   QObject::connect(m_realtime.get(), &ChatRealtimeHandler::peerTypingChanged, m_header.get(),
                    &ChatHeaderState::handlePeerTypingChanged);
@@ -104,6 +106,7 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
 
   ++m_generation;
   m_realtime->resetForPeerChange();
+  m_voice->resetForPeerChange();
   m_composer->resetForPeerChange();
   m_selectedMessageIds.clear();
   m_messages->setSelectedMessageIds({});
@@ -152,6 +155,10 @@ void ChatScreenState::setReopenCount(int reopenCount) {
   params.reopenCount = reopenCount;
   updateParameters(std::move(params));
 }
+
+VoiceRecorder *ChatScreenState::voiceRecorder() const { return m_voice->recorder(); }
+
+VoicePlayback *ChatScreenState::voicePlayback() const { return m_voice->playback(); }
 
 void ChatScreenState::close() {
   if (m_params.onClose)

@@ -17,11 +17,14 @@
 
 class ChatComposer;
 class ChatHeaderState;
+class ChatVoice;
 class ChatMessageStore;
 class ChatRealtimeHandler;
 class MessageListController;
 class MessageListModel;
 class MessageNavigator;
+class VoicePlayback;
+class VoiceRecorder;
 
 // One open one-to-one conversation: the signed-in user and one peer. It holds the screen's
 // parameters and participants and owns the parts that do the work: the message store (loading,
@@ -37,6 +40,8 @@ class ChatScreenState : public QObject {
   Q_MOC_INCLUDE("message_list_controller.h")
   Q_MOC_INCLUDE("message_list_model.h")
   Q_MOC_INCLUDE("message_navigator.h")
+  Q_MOC_INCLUDE("voice_playback.h")
+  Q_MOC_INCLUDE("voice_recorder.h")
   QML_ELEMENT
   QML_UNCREATABLE("Created by the conversation's host")
   Q_PROPERTY(qint64 peerUserId READ peerUserId NOTIFY peerChanged)
@@ -55,6 +60,8 @@ class ChatScreenState : public QObject {
   Q_PROPERTY(ChatHeaderState *header READ header CONSTANT)
   Q_PROPERTY(MessageListController *list READ listController CONSTANT)
   Q_PROPERTY(MessageNavigator *navigator READ navigator CONSTANT)
+  Q_PROPERTY(VoiceRecorder *voiceRecorder READ voiceRecorder CONSTANT)
+  Q_PROPERTY(VoicePlayback *voicePlayback READ voicePlayback CONSTANT)
 
 public:
   ChatScreenState(const AppContext &context, ChatScreenParams params, QObject *parent = nullptr);
@@ -121,6 +128,8 @@ public:
   ChatComposer *composer() const { return m_composer.get(); }
   ChatHeaderState *header() const { return m_header.get(); }
   ChatRealtimeHandler *realtime() const { return m_realtime.get(); }
+  VoiceRecorder *voiceRecorder() const;
+  VoicePlayback *voicePlayback() const;
   MessageListController *listController() const { return m_list.get(); }
   MessageNavigator *navigator() const { return m_navigator.get(); }
 
@@ -154,4 +163,5 @@ private:
   std::unique_ptr<ChatHeaderState> m_header;
   std::unique_ptr<ChatComposer> m_composer;
   std::unique_ptr<ChatRealtimeHandler> m_realtime;
+  std::unique_ptr<ChatVoice> m_voice;
 };

@@ -4,7 +4,8 @@ import Zentrel.Core
 import Zentrel.Chat
 
 // The body of a voice message inside its bubble: the play/pause button and the waveform, then
-// the duration, the pin mark, the time and, for own messages, the delivery mark.
+// the duration, the pin mark, the time and, for own messages, the delivery mark (or the
+// not-sent mark with its send-again and delete actions).
 Item {
     id: root
 
@@ -15,6 +16,11 @@ Item {
     property string timeText
     // ChatMessageStatus: 0 pending, 1 sent, 2 delivered, 3 read.
     property int status: 1
+    // An own message that could not be sent: the red mark sends it again, the cross deletes it.
+    property bool failed: false
+
+    signal retry()
+    signal discard()
 
     readonly property var body: playback.voiceBody(messageId)
     readonly property bool active: playback.hasActiveVoice && playback.activeVoiceMessageId === messageId
@@ -86,23 +92,12 @@ Item {
                 color: AppTheme.dark.muted
                 font.pixelSize: 11
             }
-            Item {
+            MessageStatusMark {
                 visible: root.outgoing
-                implicitWidth: root.status >= 2 ? 18 : 14
-                implicitHeight: 14
-
-                Icon {
-                    name: root.status === 0 ? "schedule" : "done"
-                    size: 14
-                    color: root.status === 3 ? "white" : AppTheme.dark.muted
-                }
-                Icon {
-                    x: 5
-                    visible: root.status >= 2
-                    name: "done"
-                    size: 14
-                    color: root.status === 3 ? "white" : AppTheme.dark.muted
-                }
+                status: root.status
+                failed: root.failed
+                onRetry: root.retry()
+                onDiscard: root.discard()
             }
         }
     }

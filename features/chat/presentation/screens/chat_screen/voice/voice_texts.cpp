@@ -1,8 +1,7 @@
 #include "voice_texts.h"
 
 #include "chat_message.h"
-
-#include <QRegularExpression>
+#include "message_row_format.h"
 
 #include <algorithm>
 
@@ -10,18 +9,6 @@ namespace {
 
 QString twoDigits(qint64 value) {
   return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-QDateTime parseIsoTime(const QString &iso) {
-  QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-  if (!t.isValid()) {
-    // Qt reads at most milliseconds; longer fractions are cut to three digits.
-    static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    QString cut = iso;
-    cut.replace(longFraction, QStringLiteral("\\1"));
-    t = QDateTime::fromString(cut, Qt::ISODateWithMs);
-  }
-  return t;
 }
 
 } // namespace
@@ -80,10 +67,10 @@ QString VoiceTexts::voicePlaybackMetaLabel(const ChatMessage &message, std::opti
                                            const QString &peerTitle, const QDateTime &now, bool isRu) {
   const bool own = ownUserId && message.senderUserId() == *ownUserId;
   const QString who = own ? (isRu ? QStringLiteral("Вы") : QStringLiteral("You")) : peerTitle;
-  const QDateTime created = parseIsoTime(message.createdAt());
-  if (!created.isValid())
+  const std::optional<QDateTime> created = MessageRowFormat::parseTime(message.createdAt());
+  if (!created)
     return who;
-  const QDateTime local = created.toLocalTime();
+  const QDateTime local = created->toLocalTime();
   const QString day = local.date() == now.toLocalTime().date()
                           ? (isRu ? QStringLiteral("сегодня") : QStringLiteral("today"))
                           : local.toString(QStringLiteral("dd.MM.yyyy"));
