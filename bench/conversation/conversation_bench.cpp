@@ -11,6 +11,7 @@
 //
 // Always offscreen with the software renderer. The server address points at a closed local port:
 // the syncs the events schedule fail quietly, as they would without a network.
+#include "bench_process.h"
 #include "app_context.h"
 #include "app_language.h"
 #include "app_theme.h"
@@ -44,16 +45,6 @@ namespace {
 constexpr qint64 kOwn = 17;
 constexpr qint64 kPeer = 42;
 constexpr int kMessages = 10000;
-
-qint64 residentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
 
 QString timeOf(int i) {
   return QStringLiteral("2026-%1-%2T%3:%4:%5.000Z")

@@ -6,6 +6,7 @@
 //
 // Uses the current display when there is one, else the offscreen platform with the software
 // renderer. The client is pointed at a closed local port, so the figures do not depend on a server.
+#include "bench_process.h"
 #include "host_window.h"
 #include "plugin_registration.h"
 
@@ -27,16 +28,6 @@ qint64 monotonicUs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-qint64 residentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return -1;
 }
 
 void report() {

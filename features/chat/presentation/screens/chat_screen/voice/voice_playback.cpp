@@ -7,21 +7,12 @@
 #include "voice_audio.h"
 #include "voice_texts.h"
 
+#include "dropped_task.h"
+
 #include <QPointer>
 #include <QVariantList>
 
 #include <algorithm>
-
-namespace {
-
-QCoro::Task<> runDropped(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-  }
-}
-
-} // namespace
 
 VoicePlayback::VoicePlayback(const AppContext &context, VoicePlaybackHost &host, QObject *parent)
     : QObject(parent), m_clock(*context.clock), m_language(context.language), m_host(host) {

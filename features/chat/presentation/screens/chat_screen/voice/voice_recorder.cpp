@@ -7,20 +7,9 @@
 #include "voice_hold_gesture.h"
 #include "voice_texts.h"
 
+#include "dropped_task.h"
+
 #include <QPointer>
-
-namespace {
-
-// A started task that nobody awaits; each of the recorder's operations catches its own
-// failures, this only keeps a slip from vanishing into the coroutine machinery.
-QCoro::Task<> runDropped(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-  }
-}
-
-} // namespace
 
 VoiceRecorder::VoiceRecorder(const AppContext &context, VoiceRecorderHost &host, QObject *parent)
     : QObject(parent), m_clock(*context.clock), m_host(host) {
