@@ -37,14 +37,25 @@ Item {
     required property bool replyTappable
     required property int replyMinWidth
     required property var replyMessageId
+    required property real swipeOffset
 
     readonly property bool desktop: chat ? chat.desktopMode : false
     readonly property real sidePadding: desktop ? 20 : 12
     readonly property real bubbleLimit: Math.min(420, width - 2 * sidePadding - (desktop ? 42 : 48))
     readonly property real innerLimit: bubbleLimit - 20
+    // Touch layouts: the row follows a swipe to reply and slides back when it ends.
+    property real swipeShift: desktop ? 0 : swipeOffset
+    Behavior on swipeShift { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
 
     objectName: "messageRow"
     implicitHeight: bubble.height + bottomSpacing
+
+    // Below the content, so links, the quoted block and the failed mark take their own taps.
+    MessageGestures {
+        anchors.fill: parent
+        chat: row.chat
+        messageId: row.messageId
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -65,11 +76,19 @@ Item {
         borderWidth: 1
     }
 
+    ReplySwipeIndicator {
+        anchors.right: parent.right
+        y: 0
+        height: bubble.height
+        actions: row.chat ? row.chat.actions : null
+        offset: row.swipeShift
+    }
+
     MessageBubbleSurface {
         id: bubble
         objectName: "messageBubble"
         x: row.desktop ? row.sidePadding + 34 + 8
-                       : (row.outgoing ? row.width - row.sidePadding - width : row.sidePadding)
+                       : (row.outgoing ? row.width - row.sidePadding - width : row.sidePadding) + row.swipeShift
         width: Math.min(row.bubbleLimit, content.contentWidth + 20)
         height: content.height + 7 + 8
         bubbleColor: row.bubbleColor
@@ -209,10 +228,5 @@ Item {
                 onDiscard: if (row.chat) row.chat.composer.discardFailedMessage(row.messageId)
             }
         }
-    }
-
-    TapHandler {
-        enabled: row.desktop
-        onDoubleTapped: if (row.chat) row.chat.handleMessageDoubleTap(row.messageId)
     }
 }

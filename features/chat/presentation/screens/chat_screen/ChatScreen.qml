@@ -66,12 +66,10 @@ FocusScope {
                     boxSize: 48
                     onClicked: screen.state.close()
                 }
-                ChatHeaderTitle {
-                    header: screen.state.header
-                    centred: !screen.desktop
-                    x: screen.desktop ? 24 : 60
-                    width: parent.width - (screen.desktop ? 48 : 120)
-                    anchors.verticalCenter: parent.verticalCenter
+                HeaderOrSelectionBar {
+                    anchors.fill: parent
+                    state: screen.state
+                    desktop: screen.desktop
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom
@@ -162,5 +160,10 @@ FocusScope {
 
     TapHandler {
         onTapped: screen.state.handleTapAnywhere()
+    }
+
+    MessageActionsHost {
+        anchors.fill: parent
+        state: screen.state
     }
 }

@@ -206,6 +206,7 @@ void ChatComposer::primaryAction() {
 }
 
 void ChatComposer::beginReply(const ChatMessage &message) {
+  m_screen.messages()->setSwipeOffset(message.id(), 0);
   setTargets(message, std::nullopt);
   requestInputFocus();
 }

@@ -6,6 +6,8 @@
 #include "chat_message_store.h"
 #include "chat_realtime_handler.h"
 #include "chat_voice.h"
+#include "message_actions.h"
+#include "message_forwarding.h"
 #include "message_linkifier.h"
 #include "message_list_controller.h"
 #include "message_list_model.h"
@@ -26,6 +28,8 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_composer = std::make_unique<ChatComposer>(*this);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
   m_voice = std::make_unique<ChatVoice>(*this);
+  m_actions = std::make_unique<MessageActions>(*this);
+  m_forwarding = std::make_unique<MessageForwarding>(*this, *m_actions->requests());
 
   QObject::connect(m_realtime.get(), &ChatRealtimeHandler::peerTypingChanged, m_header.get(),
                    &ChatHeaderState::handlePeerTypingChanged);

@@ -25,6 +25,8 @@ class MessageListModel;
 class MessageNavigator;
 class VoicePlayback;
 class VoiceRecorder;
+class MessageActions;
+class MessageForwarding;
 
 // One open one-to-one conversation: the signed-in user and one peer. It holds the screen's
 // parameters and participants and owns the parts that do the work: the message store (loading,
@@ -42,6 +44,8 @@ class ChatScreenState : public QObject {
   Q_MOC_INCLUDE("message_navigator.h")
   Q_MOC_INCLUDE("voice_playback.h")
   Q_MOC_INCLUDE("voice_recorder.h")
+  Q_MOC_INCLUDE("message_actions.h")
+  Q_MOC_INCLUDE("message_forwarding.h")
   QML_ELEMENT
   QML_UNCREATABLE("Created by the conversation's host")
   Q_PROPERTY(qint64 peerUserId READ peerUserId NOTIFY peerChanged)
@@ -62,6 +66,8 @@ class ChatScreenState : public QObject {
   Q_PROPERTY(MessageNavigator *navigator READ navigator CONSTANT)
   Q_PROPERTY(VoiceRecorder *voiceRecorder READ voiceRecorder CONSTANT)
   Q_PROPERTY(VoicePlayback *voicePlayback READ voicePlayback CONSTANT)
+  Q_PROPERTY(MessageActions *actions READ actions CONSTANT)
+  Q_PROPERTY(MessageForwarding *forwarding READ forwarding CONSTANT)
 
 public:
   ChatScreenState(const AppContext &context, ChatScreenParams params, QObject *parent = nullptr);
@@ -132,6 +138,8 @@ public:
   VoicePlayback *voicePlayback() const;
   MessageListController *listController() const { return m_list.get(); }
   MessageNavigator *navigator() const { return m_navigator.get(); }
+  MessageActions *actions() const { return m_actions.get(); }
+  MessageForwarding *forwarding() const { return m_forwarding.get(); }
 
 signals:
   void peerChanged();
@@ -164,4 +172,6 @@ private:
   std::unique_ptr<ChatComposer> m_composer;
   std::unique_ptr<ChatRealtimeHandler> m_realtime;
   std::unique_ptr<ChatVoice> m_voice;
+  std::unique_ptr<MessageActions> m_actions;
+  std::unique_ptr<MessageForwarding> m_forwarding;
 };

@@ -62,6 +62,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
       {ReplyTappableRole, "replyTappable"},
       {ReplyMinWidthRole, "replyMinWidth"},
       {ReplyMessageIdRole, "replyMessageId"},
+      {SwipeOffsetRole, "swipeOffset"},
   };
 }
 
@@ -130,6 +131,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
     return row.payload.forward.has_value();
   case ForwardLabelRole:
     return row.payload.forward ? row.payload.forward->senderLabel : QString();
+  case SwipeOffsetRole:
+    return m_swipeOffsets.value(id, 0.0);
   default:
     return replyData(row, role);
   }
@@ -525,6 +528,16 @@ void MessageListModel::setFailedMessageIds(const QSet<qint64> &messageIds) {
   for (const qint64 id : messageIds)
     if (!old.contains(id))
       emitMessage(id, {SendFailedRole});
+}
+
+void MessageListModel::setSwipeOffset(qint64 messageId, double offset) {
+  if (offset == swipeOffset(messageId))
+    return;
+  if (offset == 0)
+    m_swipeOffsets.remove(messageId);
+  else
+    m_swipeOffsets.insert(messageId, offset);
+  emitMessage(messageId, {SwipeOffsetRole});
 }
 
 void MessageListModel::setParticipants(const ConversationParticipants &participants, bool isRu) {

@@ -54,6 +54,7 @@ public:
     ReplyTappableRole,
     ReplyMinWidthRole,
     ReplyMessageIdRole,
+    SwipeOffsetRole, // touch layouts: the row's shift while swiped to reply, −72 to 0
   };
   Q_ENUM(Role)
 
@@ -104,6 +105,9 @@ public:
   void setHighlightedMessageId(std::optional<qint64> messageId);
   void setSelectedMessageIds(const QSet<qint64> &messageIds);
   void setFailedMessageIds(const QSet<qint64> &messageIds);
+  // 0 drops the message's offset.
+  void setSwipeOffset(qint64 messageId, double offset);
+  double swipeOffset(qint64 messageId) const { return m_swipeOffsets.value(messageId, 0.0); }
   // Reply sender names follow the participants; the deleted-message text follows the language.
   void setParticipants(const ConversationParticipants &participants, bool isRu);
 
@@ -141,6 +145,7 @@ private:
   std::optional<qint64> m_highlightedId;
   QSet<qint64> m_selectedIds;
   QSet<qint64> m_failedIds;
+  QHash<qint64, double> m_swipeOffsets;
   ConversationParticipants m_participants{std::nullopt, std::nullopt, QString(), true};
   bool m_isRu = true;
 };
