@@ -7,7 +7,7 @@
 #include "chat_realtime_handler.h"
 #include "chat_screen_state.h"
 #include "clock.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "message_forwarding.h"
 #include "message_list_model.h"
 #include "message_markup.h"
@@ -123,7 +123,7 @@ QCoro::Task<> MessageActions::togglePin(ChatMessage message) {
   if (!own)
     co_return;
   // Not awaited and not reported: the server's "message_pinned" event confirms it.
-  startDetached(m_screen.api().pinMessage(confirmed->forBoth, message.id(), *own));
+  runDropped(m_screen.api().pinMessage(confirmed->forBoth, message.id(), *own));
 }
 
 QString MessageActions::buildReadableMessageMenuTimestamp(const ChatMessage &message) const {
@@ -209,15 +209,15 @@ QCoro::Task<> MessageActions::deleteMessagesWithConfirmation(QList<ChatMessage> 
   if (pinnedRemoved)
     emit m_screen.store()->pinnedChanged();
   // A failure is not reported: the next load brings the messages back.
-  startDetached(m_screen.api().deleteMessagesBulk(std::move(ids), mode, *own));
+  runDropped(m_screen.api().deleteMessagesBulk(std::move(ids), mode, *own));
 }
 
 void MessageActions::deleteSelectedMessages() {
-  startDetached(deleteMessagesWithConfirmation(selectedMessages(), std::nullopt, true));
+  runDropped(deleteMessagesWithConfirmation(selectedMessages(), std::nullopt, true));
 }
 
 void MessageActions::forwardSelectedMessages() {
-  startDetached(m_screen.forwarding()->forwardMessages(selectedMessages()));
+  runDropped(m_screen.forwarding()->forwardMessages(selectedMessages()));
 }
 
 QCoro::Task<std::optional<MessageActionConfirmation>> MessageActions::askConfirmation(QString kind, QVariantMap data) {
@@ -310,7 +310,7 @@ void MessageActions::handleSecondaryClick(qint64 messageId, double x, double y) 
   const std::optional<ChatMessage> message = m_screen.messages()->messageWithId(messageId);
   if (!message || isSending(*message))
     return;
-  startDetached(showMessageMenu(*message, QPointF(x, y)));
+  runDropped(showMessageMenu(*message, QPointF(x, y)));
 }
 
 void MessageActions::handlePressStarted(qint64 messageId, double x, double y) {
@@ -340,7 +340,7 @@ void MessageActions::handleLongPress() {
   if (selectionMode())
     toggleMessageSelection(*message);
   else
-    startDetached(showMessageMenu(*message, m_pressPosition));
+    runDropped(showMessageMenu(*message, m_pressPosition));
 }
 
 void MessageActions::handleSwipeUpdate(qint64 messageId, double deltaX) {
