@@ -28,11 +28,7 @@ Popup {
         color: AppTheme.dark.raisedSurface
     }
 
-    function openFor(req, state) {
-        request = req
-        answering = false
-        dialog = state
-        search.text = ""
+    function show(host) {
         open()
         search.forceActiveFocus()
     }

@@ -4,7 +4,9 @@ import Zentrel.Core
 import Zentrel.Chat
 
 // Shows the question the conversation asks (a message menu, the delete-mode menu, a delete or
-// pin confirmation, the forward target dialog) and answers it.
+// pin confirmation, the forward target dialog) and answers it. Each question gets a popup of
+// its own, made when it is asked and destroyed once closed, so one answered question never
+// leaves its entries behind in the next.
 Item {
     id: root
 
@@ -14,12 +16,17 @@ Item {
     function show(request) {
         if (!request)
             return
+        let popup = null
         if (request.kind === "messageMenu" || request.kind === "deleteModeMenu")
-            menu.openFor(request, root)
+            popup = menu.createObject(root, { "request": request })
         else if (request.kind === "deleteConfirmation" || request.kind === "pinConfirmation")
-            confirmation.openFor(request)
+            popup = confirmation.createObject(root, { "request": request })
         else if (request.kind === "forwardTarget")
-            forwardTarget.openFor(request, root.state.forwarding.targetDialog)
+            popup = forwardTarget.createObject(root, { "request": request, "dialog": root.state.forwarding.targetDialog })
+        if (!popup)
+            return
+        popup.closed.connect(popup.destroy)
+        popup.show(root)
     }
 
     Connections {
@@ -27,7 +34,7 @@ Item {
         function onActiveRequestChanged() { root.show(root.requests.activeRequest) }
     }
 
-    MessageMenuPopup { id: menu }
-    MessageConfirmDialog { id: confirmation }
-    ForwardTargetDialog { id: forwardTarget }
+    Component { id: menu; MessageMenuPopup {} }
+    Component { id: confirmation; MessageConfirmDialog {} }
+    Component { id: forwardTarget; ForwardTargetDialog {} }
 }

@@ -31,10 +31,7 @@ Popup {
         color: AppTheme.dark.raisedSurface
     }
 
-    function openFor(req) {
-        request = req
-        answering = false
-        alsoForPeer.checked = false
+    function show(host) {
         open()
     }
     function answer() {

@@ -35,21 +35,26 @@ Item {
     }
     DragHandler {
         id: swipe
+        // The distance from the press point already handed over as deltas.
         property real last: 0
+        function follow() {
+            const total = centroid.position.x - centroid.pressPosition.x
+            const dx = total - last
+            last = total
+            if (dx !== 0 && root.chat)
+                root.chat.actions.handleSwipeUpdate(root.messageId, dx)
+        }
         target: null
         enabled: root.chat !== null && !root.desktop && !root.chat.selectionMode
         yAxis.enabled: false
         onActiveChanged: {
-            if (active)
+            if (active) {
                 last = 0
-            else if (root.chat)
+                follow()
+            } else if (root.chat) {
                 root.chat.actions.handleSwipeEnd(root.messageId, centroid.velocity.x)
+            }
         }
-        onActiveTranslationChanged: {
-            const dx = activeTranslation.x - last
-            last = activeTranslation.x
-            if (active && root.chat)
-                root.chat.actions.handleSwipeUpdate(root.messageId, dx)
-        }
+        onCentroidChanged: if (active) follow()
     }
 }

@@ -18,6 +18,8 @@ Popup {
         let widest = 0
         for (let i = 0; i < measures.count; ++i)
             widest = Math.max(widest, measures.itemAt(i).implicitWidth)
+        if (info.hasInfo === true)
+            widest = Math.max(widest, infoMeasure.implicitWidth + 18 + 8 - 20)
         return Math.min(260, Math.max(154, widest + 12 + 20 + 12 + 16))
     }
 
@@ -33,11 +35,9 @@ Popup {
         border.color: AppTheme.dark.hairline
     }
 
-    function openFor(req, host) {
-        request = req
-        answering = false
-        if (req.data.hasAnchor) {
-            const p = host.mapFromItem(null, req.data.x, req.data.y)
+    function show(host) {
+        if (info.hasAnchor) {
+            const p = host.mapFromItem(null, info.x, info.y)
             x = p.x
             y = p.y
         } else {
@@ -47,8 +47,7 @@ Popup {
         open()
     }
 
-    // The choice may ask the next question at once (this same menu for the delete mode):
-    // it is closed as answered, so the closing does not count as a dismissal.
+    // Closed as answered, so the closing does not count as a dismissal.
     function answer(value) {
         const answered = request
         answering = true
@@ -64,6 +63,12 @@ Popup {
         function onFinished() { if (!root.answering) root.close() }
     }
 
+    Text {
+        id: infoMeasure
+        visible: false
+        text: root.info.infoTime !== undefined ? root.info.infoTime : ""
+        font.pixelSize: 13
+    }
     // Labels measured once, for the menu's width.
     Repeater {
         id: measures

@@ -1,5 +1,6 @@
 #include "forward_target_dialog_state.h"
 
+#include "app_language.h"
 #include "clock.h"
 #include "forward_target_list_model.h"
 #include "plain_text.h"
@@ -7,12 +8,19 @@
 #include <QPointer>
 
 ForwardTargetDialogState::ForwardTargetDialogState(ChatApi api, ApiConfig config, Clock &clock,
-                                                   std::optional<qint64> ownUserId, bool isRu, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_clock(clock), m_ownUserId(ownUserId), m_isRu(isRu),
+                                                   std::optional<qint64> ownUserId, AppLanguage *language,
+                                                   QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_clock(clock), m_ownUserId(ownUserId), m_language(language),
       m_items(new ForwardTargetListModel(std::move(config), ownUserId, this)),
       m_searchTimer(clock.createTimer(this).release()) {
   m_searchTimer->setSingleShot(true);
   QObject::connect(m_searchTimer, &ClockTimer::timeout, this, [this] { runSearch(m_searchText); });
+  if (language)
+    QObject::connect(language, &AppLanguage::localeChanged, this, &ForwardTargetDialogState::rebuild);
+}
+
+bool ForwardTargetDialogState::isRu() const {
+  return m_language ? m_language->isRu() : true;
 }
 
 ForwardTargetDialogState::~ForwardTargetDialogState() = default;
@@ -40,12 +48,12 @@ QString ForwardTargetDialogState::emptyText() const {
   if (busy() || m_items->count() > 0)
     return {};
   if (showingSearch())
-    return m_isRu ? QStringLiteral("Пользователи не найдены") : QStringLiteral("No users found");
-  return m_isRu ? QStringLiteral("Нет чатов") : QStringLiteral("No chats");
+    return isRu() ? QStringLiteral("Пользователи не найдены") : QStringLiteral("No users found");
+  return isRu() ? QStringLiteral("Нет чатов") : QStringLiteral("No chats");
 }
 
 void ForwardTargetDialogState::rebuild() {
-  m_items->setRows(showingSearch() ? m_searchResults : m_dialogs, m_clock.now(), m_isRu);
+  m_items->setRows(showingSearch() ? m_searchResults : m_dialogs, m_clock.now(), isRu());
   emit changed();
 }
 

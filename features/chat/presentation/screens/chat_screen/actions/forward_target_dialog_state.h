@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AppLanguage;
 class Clock;
 class ClockTimer;
 class ForwardTargetListModel;
@@ -37,8 +38,9 @@ class ForwardTargetDialogState : public QObject {
 public:
   static constexpr std::chrono::milliseconds kSearchDebounce{260};
 
-  ForwardTargetDialogState(ChatApi api, ApiConfig config, Clock &clock, std::optional<qint64> ownUserId, bool isRu,
-                           QObject *parent = nullptr);
+  // Texts follow `language` (Russian without one).
+  ForwardTargetDialogState(ChatApi api, ApiConfig config, Clock &clock, std::optional<qint64> ownUserId,
+                           AppLanguage *language, QObject *parent = nullptr);
   ~ForwardTargetDialogState() override;
 
   QString searchText() const { return m_searchText; }
@@ -68,11 +70,12 @@ signals:
 
 private:
   void rebuild();
+  bool isRu() const;
 
   ChatApi m_api;
   Clock &m_clock;
   std::optional<qint64> m_ownUserId;
-  bool m_isRu;
+  AppLanguage *m_language;
   ForwardTargetListModel *m_items = nullptr;
   ClockTimer *m_searchTimer = nullptr;
   QString m_searchText;

@@ -56,7 +56,7 @@ QCoro::Task<std::optional<UserProfile>> MessageForwarding::showForwardTargetDial
   if (m_targetDialog)
     m_targetDialog->close();
   auto *dialog = new ForwardTargetDialogState(m_screen.api(), m_screen.context().api, m_screen.clock(),
-                                              m_screen.ownUserId(), m_screen.isRu(), this);
+                                              m_screen.ownUserId(), m_screen.context().language, this);
   m_targetDialog = dialog;
   emit targetDialogChanged();
   QPointer self(this);
