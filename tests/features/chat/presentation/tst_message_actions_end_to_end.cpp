@@ -1,0 +1,328 @@
+// Message actions between real clients and the real server: what one user does from a message's
+// menu (edit, pin for both, unpin, delete for both or only for oneself, forward to the open
+// dialog and to someone found by search) shows on the other side.
+
+#include "app_language.h"
+#include "auth_api.h"
+#include "chat_api.h"
+#include "chat_composer.h"
+#include "chat_message_store.h"
+#include "chat_realtime_service.h"
+#include "chat_screen_state.h"
+#include "chats_list_state.h"
+#include "chats_screen_state.h"
+#include "forward_target_dialog_state.h"
+#include "home_screen_state.h"
+#include "message_actions.h"
+#include "message_forwarding.h"
+#include "message_list_model.h"
+#include "message_markup.h"
+#include "reference_server.h"
+#include "routes.h"
+#include "secure_storage_service.h"
+#include "task_outcome.h"
+#include "test_context.h"
+#include "ui_request_slot.h"
+#include "view_harness.h"
+#include "zentrel_app.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T> std::optional<T> await(QCoro::Task<T> task) {
+  auto outcome = startTask(std::move(task));
+  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
+    return std::nullopt;
+  return outcome->value;
+}
+
+bool awaitDone(QCoro::Task<> task) {
+  auto outcome = startTask(std::move(task));
+  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
+}
+
+// One signed-in client with its own keychain entry, clock, realtime connection and open
+// conversation.
+struct Client {
+  Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
+    t.context.realtime = &realtime;
+    QString key;
+    for (int i = 0; i < 64; ++i)
+      key += QString::number(QRandomGenerator::global()->bounded(16), 16);
+    const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
+    if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
+      userId = created->userId();
+  }
+  ~Client() {
+    state.reset();
+    t.context.realtime = nullptr;
+  }
+
+  bool open(qint64 peer, const QString &title) {
+    if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
+      return false;
+    realtime.connect(userId);
+    if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
+      return false;
+    ChatScreenParams params;
+    params.peerUserId = peer;
+    params.title = title;
+    params.desktopMode = true;
+    params.onOpenDialog = [this](const UserProfile &user) { opened.append(user.userId()); };
+    state = std::make_unique<ChatScreenState>(t.context, params);
+    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
+  }
+
+  // Lets virtual time run so debounced syncs and the loads they start finish.
+  bool settle() {
+    return QTest::qWaitFor(
+        [&] {
+          t.clock.advance(50ms);
+          return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
+        },
+        10000);
+  }
+
+  MessageActions &actions() { return *state->actions(); }
+  UiRequest *request() { return actions().requests()->activeRequest(); }
+  const MessageListModel &model() const { return *state->messages(); }
+  std::optional<ChatMessage> withBody(const QString &body) const {
+    for (qsizetype i = 0; i < model().size(); ++i)
+      if (model().payloadAt(i).text == body)
+        return model().at(i);
+    return std::nullopt;
+  }
+  // Opens the message's menu and picks an entry.
+  bool choose(const ChatMessage &message, const QString &value) {
+    actions().handleSecondaryClick(message.id(), 10, 10);
+    if (!request() || request()->kind() != QLatin1String("messageMenu"))
+      return false;
+    request()->resolve(value);
+    return true;
+  }
+
+  TestContext t;
+  ChatRealtimeService realtime;
+  qint64 userId = 0;
+  std::unique_ptr<ChatScreenState> state;
+  QList<qint64> opened;
+};
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out) {
+  if (item->objectName() == name)
+    out.append(item);
+  for (QQuickItem *child : item->childItems())
+    collect(child, name, out);
+}
+
+QQuickItem *visibleItem(ViewHarness &h, const QString &name) {
+  QList<QQuickItem *> all;
+  collect(h.view()->contentItem(), name, all);
+  for (QQuickItem *item : all)
+    if (item->isVisible())
+      return item;
+  return nullptr;
+}
+
+QPoint bubbleCentre(ViewHarness &h, qint64 messageId) {
+  QList<QQuickItem *> rows;
+  collect(h.view()->contentItem(), QStringLiteral("messageRow"), rows);
+  for (QQuickItem *row : rows) {
+    if (!row->isVisible() || row->property("messageId").toLongLong() != messageId)
+      continue;
+    QQuickItem *bubble = findItem(row, QStringLiteral("messageBubble"));
+    return bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
+  }
+  return {};
+}
+
+const QVariantMap kForBoth{{"confirmed", true}, {"forBoth", true}};
+const QVariantMap kForMe{{"confirmed", true}, {"forBoth", false}};
+
+} // namespace
+
+class MessageActionsEndToEndTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
+  void everyActionShowsOnTheOtherSide();
+  void fromTheApplicationWithTheMouse();
+
+private:
+  ReferenceServer m_server;
+};
+
+void MessageActionsEndToEndTest::everyActionShowsOnTheOtherSide() {
+  AppLanguage::instance()->setEnglish();
+  const auto russian = qScopeGuard([] { AppLanguage::instance()->setRussian(); });
+  Client alice(m_server.baseUrl(), QStringLiteral("Alice"));
+  Client bob(m_server.baseUrl(), QStringLiteral("Bob"));
+  Client carl(m_server.baseUrl(), QStringLiteral("Carlotta"));
+  QVERIFY(alice.userId && bob.userId && carl.userId);
+  const ChatApi api(bob.t.context);
+  QVERIFY(awaitDone(api.sendMessage(ChatMessageType::text, alice.userId, bob.userId, QStringLiteral("Lunch at one?"))));
+  QVERIFY(awaitDone(
+      ChatApi(alice.t.context)
+          .sendMessage(ChatMessageType::text, bob.userId, alice.userId, QStringLiteral("Sure, the usual place"))));
+  QVERIFY(awaitDone(ChatApi(alice.t.context)
+                        .sendMessage(ChatMessageType::text, bob.userId, alice.userId, QStringLiteral("typo here"))));
+  QVERIFY(alice.open(bob.userId, QStringLiteral("Bob")));
+  QVERIFY(bob.open(alice.userId, QStringLiteral("Alice")));
+  QCOMPARE(bob.model().size(), 3);
+
+  // Edit from the menu: the composer takes the body, Enter saves it, Bob sees it edited.
+  QVERIFY(alice.choose(*alice.withBody("Sure, the usual place"), "edit"));
+  QCOMPARE(alice.state->composer()->text(), QStringLiteral("Sure, the usual place"));
+  alice.state->composer()->setText(QStringLiteral("Sure, the new place on the corner"));
+  alice.state->composer()->send();
+  QTRY_VERIFY(bob.withBody("Sure, the new place on the corner"));
+  QVERIFY(bob.withBody("Sure, the new place on the corner")->editedAt().has_value());
+
+  // Pin for both: Bob's pinned bar shows it; unpinning from the menu clears it on both sides.
+  const ChatMessage lunch = *alice.withBody("Lunch at one?");
+  QVERIFY(alice.choose(lunch, "pin"));
+  QCOMPARE(alice.request()->kind(), QStringLiteral("pinConfirmation"));
+  alice.request()->resolve(kForBoth);
+  QCOMPARE(alice.state->store()->pinnedMessageId(), std::optional<qint64>(lunch.id()));
+  QTRY_COMPARE(bob.state->store()->pinnedMessageId(), std::optional<qint64>(lunch.id()));
+  QVERIFY(bob.state->store()->hasPinnedMessage());
+  QVERIFY(bob.choose(*bob.withBody("Lunch at one?"), "pin"));
+  QVERIFY(!bob.request());
+  QTRY_VERIFY(!alice.state->store()->pinnedMessageId());
+
+  // Delete for both: gone from Bob's list too.
+  QVERIFY(alice.choose(*alice.withBody("typo here"), "delete"));
+  QCOMPARE(alice.request()->kind(), QStringLiteral("deleteConfirmation"));
+  alice.request()->resolve(kForBoth);
+  QVERIFY(!alice.withBody("typo here"));
+  QTRY_VERIFY(!bob.withBody("typo here"));
+  QVERIFY(alice.settle());
+  QVERIFY(!alice.withBody("typo here"));
+
+  // Forward to the open dialog: her own message, labelled "You" as she wrote it.
+  QVERIFY(alice.choose(*alice.withBody("Sure, the new place on the corner"), "forward"));
+  QCOMPARE(alice.request()->kind(), QStringLiteral("forwardTarget"));
+  ForwardTargetDialogState *dialog = alice.state->forwarding()->targetDialog();
+  QTRY_VERIFY(!dialog->dialogsLoading());
+  QVERIFY(dialog->profileFor(bob.userId));
+  alice.request()->resolve(bob.userId);
+  QTRY_COMPARE(bob.model().size(), 3);
+  const ParsedMessagePayload forwarded = MessageMarkup::parseMessagePayload(bob.model().at(2).text());
+  QVERIFY(forwarded.forward);
+  QCOMPARE(forwarded.forward->senderLabel, QStringLiteral("You"));
+  QCOMPARE(forwarded.text, QStringLiteral("Sure, the new place on the corner"));
+  QVERIFY(alice.opened.isEmpty());
+
+  // Forward two selected messages to someone found by search: she sees them, oldest first,
+  // and Alice's host is asked to open that dialog.
+  QVERIFY(alice.settle());
+  alice.state->setSelectedMessageIds({alice.withBody("Lunch at one?")->id(), alice.model().at(2).id()});
+  alice.actions().forwardSelectedMessages();
+  dialog = alice.state->forwarding()->targetDialog();
+  dialog->setSearchText(QStringLiteral("carlot"));
+  alice.t.clock.advance(260ms);
+  QTRY_VERIFY(dialog->profileFor(carl.userId));
+  alice.request()->resolve(carl.userId);
+  QTRY_COMPARE(alice.opened, QList<qint64>{carl.userId});
+  QVERIFY(!alice.state->selectionMode());
+  QVERIFY(carl.open(alice.userId, QStringLiteral("Alice")));
+  QCOMPARE(carl.model().size(), 2);
+  const ParsedMessagePayload first = MessageMarkup::parseMessagePayload(carl.model().at(0).text());
+  QCOMPARE(first.forward->senderLabel, QStringLiteral("Bob"));
+  QCOMPARE(first.text, QStringLiteral("Lunch at one?"));
+  // A forward forwarded again carries one marker, the new one: Alice's own message, "You".
+  const ParsedMessagePayload second = MessageMarkup::parseMessagePayload(carl.model().at(1).text());
+  QCOMPARE(second.forward->senderLabel, QStringLiteral("You"));
+  QCOMPARE(second.text, QStringLiteral("Sure, the new place on the corner"));
+
+  // Delete only for oneself: Bob's copy goes, Alice keeps hers.
+  QVERIFY(bob.settle());
+  QVERIFY(bob.choose(*bob.withBody("Lunch at one?"), "delete"));
+  bob.request()->resolve(kForMe);
+  QVERIFY(!bob.withBody("Lunch at one?"));
+  QVERIFY(bob.settle());
+  QVERIFY(!bob.withBody("Lunch at one?"));
+  QVERIFY(alice.settle());
+  QVERIFY(alice.withBody("Lunch at one?"));
+}
+
+void MessageActionsEndToEndTest::fromTheApplicationWithTheMouse() {
+  Client vera(m_server.baseUrl(), QStringLiteral("Vera"));
+  Client dan(m_server.baseUrl(), QStringLiteral("Dan"));
+  Client eva(m_server.baseUrl(), QStringLiteral("Eva"));
+  QVERIFY(vera.userId && dan.userId && eva.userId);
+  QVERIFY(awaitDone(
+      ChatApi(dan.t.context)
+          .sendMessage(ChatMessageType::text, vera.userId, dan.userId, QStringLiteral("Встречаемся в семь"))));
+  QVERIFY(awaitDone(
+      ChatApi(eva.t.context).sendMessage(ChatMessageType::text, vera.userId, eva.userId, QStringLiteral("Привет!"))));
+  QVERIFY(dan.open(vera.userId, QStringLiteral("Vera")));
+
+  // Vera's application, signed in, on its home screen; she opens Dan's dialog.
+  TestContext &t = vera.t;
+  QVERIFY(awaitDone(SecureStorageService(t.context).saveUserId(vera.userId)));
+  registerRoutes(t.router, t.context);
+  ZentrelApp app(&t.router);
+  const auto detach = qScopeGuard([&] { t.router.go(QStringLiteral("/")); });
+  ViewHarness harness(QSize(1280, 720));
+  t.router.go(QStringLiteral("/home"));
+  QVERIFY(harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+  auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
+  QVERIFY(home);
+  QTRY_VERIFY(qobject_cast<ChatsScreenState *>(home->bodyState()));
+  auto *chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+  QTRY_COMPARE(chats->list()->dialogs().size(), 2);
+  harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(dan.userId)));
+  QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()));
+  auto *conversation = qobject_cast<ChatScreenState *>(chats->conversation());
+  QTRY_VERIFY(!conversation->store()->isLoading());
+  const qint64 meeting = conversation->messages()->at(0).id();
+  QTRY_VERIFY(!bubbleCentre(harness, meeting).isNull());
+
+  // Right click, Pin, "Also pin for Dan", Pin: Dan's conversation shows it pinned.
+  QTest::mouseClick(harness.view(), Qt::RightButton, Qt::NoModifier, bubbleCentre(harness, meeting));
+  QTRY_VERIFY(visibleItem(harness, "menuEntry-pin"));
+  harness.click(visibleItem(harness, "menuEntry-pin"));
+  QTRY_VERIFY(visibleItem(harness, "alsoForPeer"));
+  harness.click(visibleItem(harness, "alsoForPeer"));
+  harness.click(visibleItem(harness, "confirmAccept"));
+  QTRY_VERIFY(harness.find("pinnedBar") && harness.find("pinnedBar")->isVisible());
+  QTRY_COMPARE(dan.state->store()->pinnedMessageId(), std::optional<qint64>(meeting));
+
+  // Right click, Select, Forward 1 in the selection bar, Eva in the dialog: the pane opens
+  // Eva's dialog, where the forwarded message names Dan.
+  QTest::mouseClick(harness.view(), Qt::RightButton, Qt::NoModifier, bubbleCentre(harness, meeting));
+  QTRY_VERIFY(visibleItem(harness, "menuEntry-select"));
+  harness.click(visibleItem(harness, "menuEntry-select"));
+  QTRY_VERIFY(visibleItem(harness, "selectionForward"));
+  harness.grab();
+  QVERIFY(harness.savePng(QStringLiteral("message_actions_in_home_ru")));
+  harness.click(visibleItem(harness, "selectionForward"));
+  QTRY_VERIFY(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)));
+  harness.grab();
+  QVERIFY(harness.savePng(QStringLiteral("message_forward_in_home_ru")));
+  harness.click(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)));
+  QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()) &&
+              qobject_cast<ChatScreenState *>(chats->conversation())->peerUserId() == eva.userId);
+  QVERIFY(eva.open(vera.userId, QStringLiteral("Vera")));
+  QTRY_COMPARE(eva.model().size(), 2);
+  const ParsedMessagePayload forwarded = MessageMarkup::parseMessagePayload(eva.model().at(1).text());
+  QVERIFY(forwarded.forward);
+  QCOMPARE(forwarded.forward->senderLabel, QStringLiteral("Dan"));
+  QCOMPARE(forwarded.text, QStringLiteral("Встречаемся в семь"));
+  QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Переслано от Dan")));
+  harness.grab();
+  QVERIFY(harness.savePng(QStringLiteral("message_forwarded_in_home_ru")));
+  QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join("\n")));
+}
+
+QTEST_MAIN(MessageActionsEndToEndTest)
+#include "tst_message_actions_end_to_end.moc"
