@@ -143,6 +143,7 @@ private slots:
   void longPress_data();
   void longPress();
   void failedPartIsDroppedByDelete();
+  void anAnswerAfterAPeerChangeIsDropped();
 };
 
 void MessageActionsTest::menuEntries_data() {
@@ -603,6 +604,25 @@ void MessageActionsTest::failedPartIsDroppedByDelete() {
   f.actions().handleSecondaryClick(-4, 10, 20);
   QVERIFY(!f.request());
   f.http.answerHeld(ScriptedReply::json("{}"));
+}
+
+void MessageActionsTest::anAnswerAfterAPeerChangeIsDropped() {
+  ActionsFixture f;
+  QVERIFY(f.ready());
+  f.openMenu(2);
+  f.request()->resolve(QStringLiteral("delete"));
+  QCOMPARE(f.request()->kind(), QStringLiteral("deleteConfirmation"));
+  // The host hands the same screen another peer while the question is open.
+  f.http.script(QStringLiteral("/messages/dialog"), page(samplePage(), false));
+  ChatScreenParams params;
+  params.peerUserId = 77;
+  params.title = QStringLiteral("Someone else");
+  params.desktopMode = true;
+  f.state->updateParameters(params);
+  f.request()->resolve(confirmed(true));
+  QVERIFY(f.settle());
+  QTest::qWait(100);
+  QCOMPARE(f.bodiesTo("/messages/delete-bulk").size(), 0);
 }
 
 QTEST_GUILESS_MAIN(MessageActionsTest)
