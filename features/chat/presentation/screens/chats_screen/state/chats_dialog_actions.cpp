@@ -2,7 +2,7 @@
 
 #include "app_strings.h"
 #include "chats_list_state.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "dialog_row_format.h"
 #include "plain_text.h"
@@ -45,7 +45,7 @@ void ChatsDialogActions::showDialogActions(qint64 userId, QPointF position) {
   const qsizetype at = DialogOrdering::indexOfUser(m_list->dialogs(), userId);
   if (at < 0)
     return;
-  startDetached(runDialogActions(m_list->dialogs()[at], position));
+  runDropped(runDialogActions(m_list->dialogs()[at], position));
 }
 
 QCoro::Task<> ChatsDialogActions::runDialogActions(DialogRow row, QPointF position) {

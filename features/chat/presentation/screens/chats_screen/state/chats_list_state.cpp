@@ -2,7 +2,7 @@
 
 #include "api_config.h"
 #include "clock.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "dialogs_cache.h"
 #include "plain_text.h"
@@ -82,7 +82,7 @@ QCoro::Task<> ChatsListState::reloadDialogs(bool showLoading) {
     if (found && !DialogOrdering::sameUserLists(*found, m_searchResults))
       redraw(Redraw().withSearchResults(*found));
     applyDialogs(rows);
-    startDetached(DialogsCache(context).save(me, rows));
+    runDropped(DialogsCache(context).save(me, rows));
   } catch (...) {
     failed = true;
   }
@@ -93,7 +93,7 @@ QCoro::Task<> ChatsListState::reloadDialogs(bool showLoading) {
   m_reloadInFlight = false;
   if (m_reloadRequested) {
     m_reloadRequested = false;
-    startDetached(reloadDialogs());
+    runDropped(reloadDialogs());
   }
 }
 

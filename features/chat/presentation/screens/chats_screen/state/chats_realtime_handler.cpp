@@ -3,7 +3,7 @@
 #include "chat_realtime_service.h"
 #include "chats_list_state.h"
 #include "clock.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "format_error.h"
 #include "json_fields.h"
@@ -118,7 +118,7 @@ void ChatsRealtimeHandler::handleRealtimeEvent(const ChatRealtimeEvent &event) {
       const std::optional<qint64> sender = idIn(*message, "senderUserId");
       if (sender && sender != me)
         setUserTyping(*sender, false);
-      startDetached(applyMessageCreatedEvent(*message));
+      runDropped(applyMessageCreatedEvent(*message));
     }
     if (eventTouchesCurrentUser(event, me))
       scheduleDialogsSync();
@@ -141,7 +141,7 @@ void ChatsRealtimeHandler::scheduleDialogsSync(std::chrono::milliseconds delay) 
       return;
     m_syncTimer = clock->createTimer(this);
     m_syncTimer->setSingleShot(true);
-    QObject::connect(m_syncTimer.get(), &ClockTimer::timeout, this, [this] { startDetached(m_list->reloadDialogs()); });
+    QObject::connect(m_syncTimer.get(), &ClockTimer::timeout, this, [this] { runDropped(m_list->reloadDialogs()); });
   }
   m_syncTimer->stop();
   m_syncTimer->start(delay);

@@ -9,7 +9,7 @@
 #include "chats_realtime_handler.h"
 #include "chats_screen_controller.h"
 #include "chats_search.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "dialog_row_format.h"
 #include "plain_text.h"
@@ -40,7 +40,7 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
     syncConversation(); // the title of the dialog with oneself follows the language
   });
   setController(controller);
-  startDetached(m_list->initAccount());
+  runDropped(m_list->initAccount());
 }
 
 ChatsScreenState::~ChatsScreenState() {
@@ -163,7 +163,7 @@ void ChatsScreenState::openUser(const UserProfile &profile) {
   m_list->redraw(change);
 
   if (!desktop) {
-    startDetached(pushConversation(opened));
+    runDropped(pushConversation(opened));
     return;
   }
   if (wasSelected)
@@ -278,7 +278,7 @@ void ChatsScreenState::rowLongPressed(qint64 userId, double x, double y) {
 }
 
 void ChatsScreenState::reorderPinnedDialogs(int oldIndex, int newIndex) {
-  startDetached(m_list->reorderPinnedDialogs(oldIndex, newIndex));
+  runDropped(m_list->reorderPinnedDialogs(oldIndex, newIndex));
 }
 
 bool ChatsScreenState::clearSelection() {

@@ -2,7 +2,7 @@
 
 #include "chats_desktop_frame.h"
 #include "chats_list_state.h"
-#include "detached_task.h"
+#include "dropped_task.h"
 #include "plain_text.h"
 
 #include <QPointer>
@@ -14,7 +14,7 @@ void ChatsSearch::setSearchText(const QString &text) {
   if (text == m_list->searchText())
     return;
   m_list->setSearchText(text);
-  startDetached(onSearchChanged());
+  runDropped(onSearchChanged());
 }
 
 void ChatsSearch::setSearchFocused(bool focused) {
