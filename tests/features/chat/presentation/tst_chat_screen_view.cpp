@@ -403,7 +403,7 @@ void ChatScreenViewTest::theDialogListHostsIt() {
   f.scriptOpen(page(messages(1, 30), false));
   QObject pane;
   int closed = 0;
-  ChatScreenArgs args;
+  ChatScreenParams args;
   args.peerUserId = kPeer;
   args.title = QStringLiteral("Anna Petrova");
   args.desktopMode = true;

@@ -16,16 +16,16 @@ const QString kT2 = QStringLiteral("2026-03-11T10:00:00Z");
 
 // Stands in for the conversation screen's state: records what the list handed it.
 struct OpenedConversations {
-  QList<ChatScreenArgs> args;
+  QList<ChatScreenParams> args;
   QList<QPointer<QObject>> states;
-  QList<ChatScreenArgs> updates;
+  QList<ChatScreenParams> updates;
 
   ConversationFactory factory() {
-    return [this](const AppContext &, const ChatScreenArgs &given, QObject *parent) {
+    return [this](const AppContext &, const ChatScreenParams &given, QObject *parent) {
       args.append(given);
       auto *state = new QObject(parent);
       states.append(state);
-      return ConversationHandle{state, [this](const ChatScreenArgs &next) { updates.append(next); }};
+      return ConversationHandle{state, [this](const ChatScreenParams &next) { updates.append(next); }};
     };
   }
 };
@@ -260,7 +260,7 @@ private slots:
   void aConversationWithoutAnUpdateHearsThroughItsProperties() {
     ChatsFixture f;
     QList<QPointer<QObject>> states;
-    ConversationFactory factory = [&](const AppContext &, const ChatScreenArgs &, QObject *parent) {
+    ConversationFactory factory = [&](const AppContext &, const ChatScreenParams &, QObject *parent) {
       auto *state = new QObject(parent);
       states.append(state);
       return ConversationHandle{state, {}};

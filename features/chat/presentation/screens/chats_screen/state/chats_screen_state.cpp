@@ -173,8 +173,8 @@ void ChatsScreenState::openUser(const UserProfile &profile) {
   m_search->setSearchText(QString());
 }
 
-ChatScreenArgs ChatsScreenState::conversationArgs(const DialogRow &row, bool desktop) const {
-  ChatScreenArgs args;
+ChatScreenParams ChatsScreenState::conversationArgs(const DialogRow &row, bool desktop) const {
+  ChatScreenParams args;
   args.peerUserId = row.userId();
   args.title = DialogRowFormat::buildUserTitle(*row, m_list->currentUserId(), *AppStrings::instance());
   args.desktopMode = desktop;
@@ -203,7 +203,7 @@ void ChatsScreenState::syncConversation() {
     // The same conversation: it hears of a new title or reopen count.
     if (!m_conversation.state || !selected)
       return;
-    const ChatScreenArgs args = conversationArgs(*selected, true);
+    const ChatScreenParams args = conversationArgs(*selected, true);
     if (args.title == m_conversationTitle && args.reopenCount == m_conversationReopenCount)
       return;
     m_conversationTitle = args.title;
@@ -220,7 +220,7 @@ void ChatsScreenState::syncConversation() {
   m_conversation = {};
   m_conversationKey = key;
   if (!key.isEmpty() && m_conversationFactory) {
-    const ChatScreenArgs args = conversationArgs(*selected, true);
+    const ChatScreenParams args = conversationArgs(*selected, true);
     m_conversationTitle = args.title;
     m_conversationReopenCount = args.reopenCount;
     m_conversation = m_conversationFactory(m_context, args, this);
@@ -232,7 +232,7 @@ void ChatsScreenState::syncConversation() {
 
 QCoro::Task<> ChatsScreenState::pushConversation(DialogRow row) {
   QPointer self(this);
-  ChatScreenArgs args = conversationArgs(row, false);
+  ChatScreenParams args = conversationArgs(row, false);
   auto page = std::make_shared<QPointer<QObject>>();
   args.onClose = [self, page] {
     if (!self || !*page)

@@ -121,7 +121,7 @@ signals:
   void focusSearchRequested();
 
 private:
-  ChatScreenArgs conversationArgs(const DialogRow &row, bool desktop) const;
+  ChatScreenParams conversationArgs(const DialogRow &row, bool desktop) const;
   void syncConversation();
   QCoro::Task<> pushConversation(DialogRow row);
 
