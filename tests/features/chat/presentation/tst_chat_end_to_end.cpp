@@ -12,6 +12,7 @@
 #include "chat_realtime_handler.h"
 #include "chat_realtime_service.h"
 #include "chat_screen_state.h"
+#include "conversation_client.h"
 #include "chats_list_state.h"
 #include "chats_screen_state.h"
 #include "home_screen_state.h"
@@ -35,72 +36,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename T> std::optional<T> await(QCoro::Task<T> task) {
-  auto outcome = startTask(std::move(task));
-  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
-    return std::nullopt;
-  return outcome->value;
-}
-
-bool awaitDone(QCoro::Task<> task) {
-  auto outcome = startTask(std::move(task));
-  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
-}
-
-// One signed-in client with its own keychain entry, clock, realtime connection and open
-// conversation.
-struct Client {
-  Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
-    t.context.realtime = &realtime;
-    QString key;
-    for (int i = 0; i < 64; ++i)
-      key += QString::number(QRandomGenerator::global()->bounded(16), 16);
-    const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
-    if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
-      userId = created->userId();
-  }
-  ~Client() {
-    state.reset();
-    t.context.realtime = nullptr;
-  }
-
-  bool open(qint64 peer, const QString &title) {
-    if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
-      return false;
-    realtime.connect(userId);
-    if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
-      return false;
-    ChatScreenParams params;
-    params.peerUserId = peer;
-    params.title = title;
-    params.desktopMode = true;
-    state = std::make_unique<ChatScreenState>(t.context, params);
-    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
-  }
-
-  // Lets virtual time run so debounced syncs and the loads they start finish.
-  bool settle(std::chrono::milliseconds step = 50ms) {
-    return QTest::qWaitFor(
-        [&] {
-          t.clock.advance(step);
-          return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
-        },
-        10000);
-  }
-
-  const MessageListModel &model() const { return *state->messages(); }
-  std::optional<ChatMessage> lastServerMessage() const {
-    for (qsizetype i = model().size() - 1; i >= 0; --i)
-      if (!model().at(i).isPending())
-        return model().at(i);
-    return std::nullopt;
-  }
-
-  TestContext t;
-  ChatRealtimeService realtime;
-  qint64 userId = 0;
-  std::unique_ptr<ChatScreenState> state;
-};
+using Client = ConversationClient;
 
 } // namespace
 

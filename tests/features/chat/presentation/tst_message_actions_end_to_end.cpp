@@ -17,6 +17,7 @@
 #include "message_forwarding.h"
 #include "message_list_model.h"
 #include "message_markup.h"
+#include "conversation_client.h"
 #include "reference_server.h"
 #include "routes.h"
 #include "secure_storage_service.h"
@@ -36,63 +37,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename T> std::optional<T> await(QCoro::Task<T> task) {
-  auto outcome = startTask(std::move(task));
-  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
-    return std::nullopt;
-  return outcome->value;
-}
-
-bool awaitDone(QCoro::Task<> task) {
-  auto outcome = startTask(std::move(task));
-  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
-}
-
-// One signed-in client with its own keychain entry, clock, realtime connection and open
-// conversation.
-struct Client {
-  Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
-    t.context.realtime = &realtime;
-    QString key;
-    for (int i = 0; i < 64; ++i)
-      key += QString::number(QRandomGenerator::global()->bounded(16), 16);
-    const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
-    if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
-      userId = created->userId();
-  }
-  ~Client() {
-    state.reset();
-    t.context.realtime = nullptr;
-  }
+struct Client : ConversationClient {
+  using ConversationClient::ConversationClient;
 
   bool open(qint64 peer, const QString &title) {
-    if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
-      return false;
-    realtime.connect(userId);
-    if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
-      return false;
-    ChatScreenParams params;
-    params.peerUserId = peer;
-    params.title = title;
-    params.desktopMode = true;
-    params.onOpenDialog = [this](const UserProfile &user) { opened.append(user.userId()); };
-    state = std::make_unique<ChatScreenState>(t.context, params);
-    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
-  }
-
-  // Lets virtual time run so debounced syncs and the loads they start finish.
-  bool settle() {
-    return QTest::qWaitFor(
-        [&] {
-          t.clock.advance(50ms);
-          return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
-        },
-        10000);
+    return ConversationClient::open(peer, title, [this](const UserProfile &user) { opened.append(user.userId()); });
   }
 
   MessageActions &actions() { return *state->actions(); }
   UiRequest *request() { return actions().requests()->activeRequest(); }
-  const MessageListModel &model() const { return *state->messages(); }
   std::optional<ChatMessage> withBody(const QString &body) const {
     for (qsizetype i = 0; i < model().size(); ++i)
       if (model().payloadAt(i).text == body)
@@ -108,10 +61,6 @@ struct Client {
     return true;
   }
 
-  TestContext t;
-  ChatRealtimeService realtime;
-  qint64 userId = 0;
-  std::unique_ptr<ChatScreenState> state;
   QList<qint64> opened;
 };
 

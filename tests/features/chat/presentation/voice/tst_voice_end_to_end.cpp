@@ -12,6 +12,7 @@
 #include "qt_audio_player.h"
 #include "reference_server.h"
 #include "secure_storage_service.h"
+#include "conversation_client.h"
 #include "task_outcome.h"
 #include "test_context.h"
 #include "voice_audio.h"
@@ -30,61 +31,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename T> std::optional<T> await(QCoro::Task<T> task) {
-  auto outcome = startTask(std::move(task));
-  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
-    return std::nullopt;
-  return outcome->value;
-}
-
-bool awaitDone(QCoro::Task<> task) {
-  auto outcome = startTask(std::move(task));
-  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
-}
-
 // One signed-in person with an open conversation, a microphone fed by the test and the real
 // player.
-struct Client {
-  Client(const QString &baseUrl, const QString &firstName) : t(baseUrl), realtime(&t.clock, t.context.api) {
-    t.context.realtime = &realtime;
-    t.platform.makeAudioRecorder = [this] {
-      auto fed = std::make_unique<FedMicrophone>();
-      mic = fed.get();
-      return fed;
-    };
-    t.platform.makeAudioPlayer = [] { return std::make_unique<QtAudioPlayer>(); };
-    const QString key = QString(64, firstName.front().toLower());
-    const std::optional<UserProfile> created = await(AuthApi(t.context).ensureUser(key));
-    if (created && await(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
-      userId = created->userId();
-  }
-  ~Client() {
-    state.reset();
-    t.context.realtime = nullptr;
-  }
-
-  bool open(qint64 peer, const QString &title) {
-    if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
-      return false;
-    realtime.connect(userId);
-    if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
-      return false;
-    ChatScreenParams params;
-    params.peerUserId = peer;
-    params.title = title;
-    params.desktopMode = true;
-    state = std::make_unique<ChatScreenState>(t.context, params);
-    return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
-  }
-
-  bool settle() {
-    return QTest::qWaitFor(
-        [&] {
-          t.clock.advance(50ms);
-          return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
-        },
-        10000);
-  }
+struct Client : ConversationClient {
+  Client(const QString &baseUrl, const QString &firstName)
+      : ConversationClient(baseUrl, firstName, [this](TestContext &t) {
+          t.platform.makeAudioRecorder = [this] {
+            auto fed = std::make_unique<FedMicrophone>();
+            mic = fed.get();
+            return fed;
+          };
+          t.platform.makeAudioPlayer = [] { return std::make_unique<QtAudioPlayer>(); };
+        }) {}
 
   std::optional<ChatMessage> voiceFromServer() const {
     const MessageListModel &model = *state->messages();
@@ -94,11 +52,7 @@ struct Client {
     return std::nullopt;
   }
 
-  TestContext t;
-  ChatRealtimeService realtime;
   FedMicrophone *mic = nullptr;
-  qint64 userId = 0;
-  std::unique_ptr<ChatScreenState> state;
 };
 
 // Three seconds of a rising and falling tone, as a WAV file on disk.

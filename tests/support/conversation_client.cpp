@@ -1,0 +1,66 @@
+#include "conversation_client.h"
+
+#include "auth_api.h"
+#include "chat_message_store.h"
+#include "message_list_model.h"
+#include "secure_storage_service.h"
+
+#include <QRandomGenerator>
+
+bool awaitDone(QCoro::Task<> task) {
+  auto outcome = startTask(std::move(task));
+  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
+}
+
+ConversationClient::ConversationClient(const QString &baseUrl, const QString &firstName,
+                                       const std::function<void(TestContext &)> &prepare)
+    : t(baseUrl), realtime(&t.clock, t.context.api) {
+  t.context.realtime = &realtime;
+  if (prepare)
+    prepare(t);
+  QString key;
+  for (int i = 0; i < 64; ++i)
+    key += QString::number(QRandomGenerator::global()->bounded(16), 16);
+  const std::optional<UserProfile> created = awaitValue(AuthApi(t.context).ensureUser(key));
+  if (created && awaitValue(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
+    userId = created->userId();
+}
+
+ConversationClient::~ConversationClient() {
+  state.reset();
+  t.context.realtime = nullptr;
+}
+
+bool ConversationClient::open(qint64 peer, const QString &title,
+                              std::function<void(const UserProfile &)> onOpenDialog) {
+  if (!userId || !awaitDone(SecureStorageService(t.context).saveUserId(userId)))
+    return false;
+  realtime.connect(userId);
+  if (!QTest::qWaitFor([&] { return realtime.state() == ChatRealtimeService::State::Open; }, 10000))
+    return false;
+  ChatScreenParams params;
+  params.peerUserId = peer;
+  params.title = title;
+  params.desktopMode = true;
+  params.onOpenDialog = std::move(onOpenDialog);
+  state = std::make_unique<ChatScreenState>(t.context, params);
+  return QTest::qWaitFor([&] { return !state->store()->isLoading(); }, 10000) && settle();
+}
+
+bool ConversationClient::settle(std::chrono::milliseconds step) {
+  return QTest::qWaitFor(
+      [&] {
+        t.clock.advance(step);
+        return !state->store()->loadInFlight() && !state->store()->isSyncScheduled();
+      },
+      10000);
+}
+
+const MessageListModel &ConversationClient::model() const { return *state->messages(); }
+
+std::optional<ChatMessage> ConversationClient::lastServerMessage() const {
+  for (qsizetype i = model().size() - 1; i >= 0; --i)
+    if (!model().at(i).isPending())
+      return model().at(i);
+  return std::nullopt;
+}
