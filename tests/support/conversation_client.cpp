@@ -2,8 +2,13 @@
 
 #include "auth_api.h"
 #include "chat_message_store.h"
+#include "chats_screen_state.h"
+#include "home_screen_state.h"
 #include "message_list_model.h"
+#include "routes.h"
 #include "secure_storage_service.h"
+#include "view_harness.h"
+#include "zentrel_app.h"
 
 #include <QRandomGenerator>
 
@@ -63,4 +68,32 @@ std::optional<ChatMessage> ConversationClient::lastServerMessage() const {
     if (!model().at(i).isPending())
       return model().at(i);
   return std::nullopt;
+}
+
+SignedInApp::SignedInApp(ConversationClient &client) : m_client(client) {}
+
+SignedInApp::~SignedInApp() {
+  m_harness.reset();
+  if (m_app)
+    m_client.t.router.go(QStringLiteral("/"));
+  m_app.reset();
+}
+
+bool SignedInApp::start() {
+  TestContext &t = m_client.t;
+  if (!awaitDone(SecureStorageService(t.context).saveUserId(m_client.userId)))
+    return false;
+  registerRoutes(t.router, t.context);
+  m_app = std::make_unique<ZentrelApp>(&t.router);
+  m_harness = std::make_unique<ViewHarness>(QSize(1280, 720));
+  t.router.go(QStringLiteral("/home"));
+  if (!m_harness->loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(m_app.get())}}))
+    return false;
+  auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
+  if (!home)
+    return false;
+  if (!QTest::qWaitFor([&] { return qobject_cast<ChatsScreenState *>(home->bodyState()) != nullptr; }, 10000))
+    return false;
+  m_chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+  return true;
 }

@@ -14,7 +14,10 @@
 #include <memory>
 #include <optional>
 
+class ChatsScreenState;
 class MessageListModel;
+class ViewHarness;
+class ZentrelApp;
 
 // Waits (in real time, up to 10 s) for a task and yields its value; nothing when it failed.
 template <typename T> std::optional<T> awaitValue(QCoro::Task<T> task) {
@@ -49,4 +52,24 @@ struct ConversationClient {
   ChatRealtimeService realtime;
   qint64 userId = 0;
   std::unique_ptr<ChatScreenState> state;
+};
+
+// A client's whole application, signed in and shown on its home screen in a 1280 × 720 view:
+// the route table, the root object and the dialog list the home screen hosts. Leaving it
+// navigates back to "/" so the home screen lets go of the realtime connection first.
+class SignedInApp {
+public:
+  explicit SignedInApp(ConversationClient &client);
+  ~SignedInApp();
+
+  // Stores the user id and shows "/home"; true once the dialog list is the home body.
+  bool start();
+  ViewHarness &harness() { return *m_harness; }
+  ChatsScreenState *chats() const { return m_chats; }
+
+private:
+  ConversationClient &m_client;
+  std::unique_ptr<ZentrelApp> m_app;
+  std::unique_ptr<ViewHarness> m_harness;
+  ChatsScreenState *m_chats = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "auth_api.h"
 #include "format_error.h"
 #include "request_error.h"
+#include "request_shape.h"
 #include "scripted_http_server.h"
 #include "task_outcome.h"
 #include "test_context.h"
@@ -154,17 +155,10 @@ private slots:
     QFETCH(QString, path);
     QFETCH(QByteArray, query);
     QFETCH(QByteArray, body);
-    ScriptedHttpServer server;
-    TestContext test(server.baseUrl());
-    const AuthApi api(test.context);
-    auto outcome = startTask(call(api));
-    QTRY_VERIFY(outcome->done);
-    QCOMPARE(server.requestCount(), 1);
-    const RecordedRequest &request = server.last();
-    QCOMPARE(request.method, method);
-    QCOMPARE(request.path, path);
-    QCOMPARE(request.rawQuery, query);
-    QCOMPARE(request.body, body);
+    RecordedRequest request;
+    verifyRequestShape(call, method, path, query, body, &request);
+    if (QTest::currentTestFailed())
+      return;
     if (!body.isEmpty())
       QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
   }

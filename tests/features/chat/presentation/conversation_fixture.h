@@ -142,6 +142,15 @@ public:
     return settle();
   }
 
+  // The usual start: the own user stored, the open sequence answered with `first`, the first page
+  // in and its load ended.
+  bool openSettled(const ScriptedReply &first) {
+    if (!seed())
+      return false;
+    scriptOpen(first);
+    return openLoaded() && settle();
+  }
+
   // Lets a running load end.
   bool settle() {
     return QTest::qWaitFor(

@@ -179,10 +179,7 @@ void ConversationStoreTest::refreshKeepsPagedHistoryOnlyWhileMoreExists() {
 
 void ConversationStoreTest::unchangedPageChangesNothing() {
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(1, 5), false));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(1, 5), false)));
   ModelChanges changes(f.model());
   QSignalSpy loading(&f.store(), &ChatMessageStore::isLoadingChanged);
   f.http.script("/messages/dialog", page(messages(1, 5), false));
@@ -195,10 +192,7 @@ void ConversationStoreTest::unchangedPageChangesNothing() {
 
 void ConversationStoreTest::readTimeAloneIsAChange() {
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(1, 5), false));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(1, 5), false)));
   ModelChanges changes(f.model());
   QJsonArray read = messages(1, 5);
   QJsonObject third = read[2].toObject();
@@ -220,10 +214,7 @@ void ConversationStoreTest::readTimeAloneIsAChange() {
 
 void ConversationStoreTest::oneLoadAtATimeWithOneFollowUp() {
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(1, 2), false));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(1, 2), false)));
   f.http.script("/messages/dialog", ScriptedReply::hold());
   f.http.script("/messages/dialog", page(messages(1, 4), false));
   f.store().loadMessages();
@@ -254,10 +245,7 @@ void ConversationStoreTest::pagesBackNearTheOldestEnd() {
   QFETCH(double, fromOldestEnd);
   QFETCH(bool, pages);
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(51, 100), true));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(51, 100), true)));
   f.http.script("/messages/dialog", ScriptedReply::hold());
   const double extent = 5000;
   f.store().handleScrollForPagination({true, extent - fromOldestEnd, extent});
@@ -279,10 +267,7 @@ void ConversationStoreTest::pagesBackNearTheOldestEnd() {
 
 void ConversationStoreTest::failedPageBackCanBeRetried() {
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(51, 100), true));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(51, 100), true)));
   f.http.script("/messages/dialog", ScriptedReply::json("{}", 503));
   f.store().handleScrollForPagination({true, 1000, 1000});
   QTRY_VERIFY(!f.store().loadingMore());
@@ -377,10 +362,7 @@ void ConversationStoreTest::failedProfileLookupForgetsThePeer() {
 
 void ConversationStoreTest::peerChangeLoadsTheNewDialogOnly() {
   Fixture f;
-  QVERIFY(f.seed());
-  f.scriptOpen(page(messages(1, 5), false));
-  QVERIFY(f.openLoaded());
-  QVERIFY(f.settle());
+  QVERIFY(f.openSettled(page(messages(1, 5), false)));
 
   // A refresh for 42 is still on its way when the host switches to 43.
   f.http.script("/messages/dialog", ScriptedReply::hold());

@@ -216,18 +216,10 @@ void MessageActionsEndToEndTest::fromTheApplicationWithTheMouse() {
   QVERIFY(dan.open(vera.userId, QStringLiteral("Vera")));
 
   // Vera's application, signed in, on its home screen; she opens Dan's dialog.
-  TestContext &t = vera.t;
-  QVERIFY(awaitDone(SecureStorageService(t.context).saveUserId(vera.userId)));
-  registerRoutes(t.router, t.context);
-  ZentrelApp app(&t.router);
-  const auto detach = qScopeGuard([&] { t.router.go(QStringLiteral("/")); });
-  ViewHarness harness(QSize(1280, 720));
-  t.router.go(QStringLiteral("/home"));
-  QVERIFY(harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
-  auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
-  QVERIFY(home);
-  QTRY_VERIFY(qobject_cast<ChatsScreenState *>(home->bodyState()));
-  auto *chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+  SignedInApp veraApp(vera);
+  QVERIFY(veraApp.start());
+  ViewHarness &harness = veraApp.harness();
+  ChatsScreenState *chats = veraApp.chats();
   QTRY_COMPARE(chats->list()->dialogs().size(), 2);
   harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(dan.userId)));
   QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()));
