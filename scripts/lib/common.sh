@@ -34,8 +34,15 @@ jobs_count() { nproc 2>/dev/null || echo 2; }
 # Configures once, then builds the given targets (everything when none are named).
 build_project() {
   ensure_packages
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    # Paths relative to the checkout, so a clone in another folder hits the same cache.
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON \
+      "${launcher[@]}"
   fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
