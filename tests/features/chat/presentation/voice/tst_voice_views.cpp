@@ -211,7 +211,8 @@ private slots:
 private:
   bool load() {
     m_harness = std::make_unique<ViewHarness>(QSize(1180, 760));
-    const QString preview = QFINDTESTDATA("VoicePiecesPreview.qml");
+    const QString preview = qEnvironmentVariable("ZENTREL_TEST_SOURCES") +
+                            QStringLiteral("/features/chat/presentation/voice/VoicePiecesPreview.qml");
     return m_harness->load(QUrl::fromLocalFile(preview), m_host.get(),
                            {{"held", QVariant::fromValue(m_held.get())},
                             {"armed", QVariant::fromValue(m_armed.get())},
