@@ -1,5 +1,6 @@
 #include "app_theme.h"
 
+#include <QFontMetricsF>
 #include <QQmlEngine>
 
 namespace {
@@ -16,6 +17,17 @@ QFont AppTheme::defaultFont() {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(14);
   return font;
+}
+
+qreal AppTheme::lineHeight(qreal pixelSize, qreal factor) { return pixelSize * factor; }
+
+qreal AppTheme::leadingAbove(const QFont &font, qreal factor) {
+  const QFontMetricsF metrics(font);
+  const qreal glyphs = metrics.ascent() + metrics.descent();
+  if (glyphs <= 0 || font.pixelSize() <= 0)
+    return 0;
+  const qreal extra = lineHeight(font.pixelSize(), factor) - glyphs;
+  return extra * metrics.ascent() / glyphs;
 }
 
 ThemeData *AppTheme::darkTheme() const { return darkInstance(); }

@@ -175,6 +175,13 @@ public:
   static QFont defaultFont();
   static AppTheme *create(QQmlEngine *, QJSEngine *);
 
+  // A text's line box for a line height given as a factor of its font size (1.35 at 15 px is a
+  // 20.25 px box), whatever the font's own line spacing is.
+  Q_INVOKABLE static qreal lineHeight(qreal pixelSize, qreal factor);
+  // How far the first line's glyphs sit below the top of its box: the box's extra height goes
+  // above and below the glyphs in the ratio of the font's ascent to its descent.
+  Q_INVOKABLE static qreal leadingAbove(const QFont &font, qreal factor);
+
   ThemeData *darkTheme() const;
 
 private:

@@ -22,8 +22,8 @@ Rectangle {
     Item {
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width)
+        anchors.left: parent.left
+        anchors.right: parent.right
 
         Column {
             anchors.top: parent.top
@@ -59,7 +59,7 @@ Rectangle {
                 border.width: 1
                 border.color: AppTheme.dark.hairline
 
-                Text {
+                SpacedText {
                     id: hint
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -68,7 +68,7 @@ Rectangle {
                     text: AppStrings.completeProfileHint
                     color: AppTheme.dark.lightButtonFace
                     font.pixelSize: 14
-                    lineHeight: 1.45
+                    lineHeightFactor: 1.45
                     wrapMode: Text.WordWrap
                 }
             }

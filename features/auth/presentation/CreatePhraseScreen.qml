@@ -29,8 +29,8 @@ Rectangle {
         visible: screen.state.hasPhrase
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width)
+        anchors.left: parent.left
+        anchors.right: parent.right
 
         Column {
             anchors.top: parent.top
@@ -55,7 +55,7 @@ Rectangle {
                 border.width: 1
                 border.color: AppTheme.dark.hairline
 
-                Text {
+                SpacedText {
                     id: phraseText
                     objectName: "phraseText"
                     anchors.left: parent.left
@@ -65,7 +65,7 @@ Rectangle {
                     text: screen.state.phrase
                     color: "white"
                     font.pixelSize: 18
-                    lineHeight: 1.7
+                    lineHeightFactor: 1.7
                     wrapMode: Text.WordWrap
                 }
             }

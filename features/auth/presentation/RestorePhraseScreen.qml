@@ -23,8 +23,8 @@ Rectangle {
     Item {
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width)
+        anchors.left: parent.left
+        anchors.right: parent.right
 
         Column {
             anchors.top: parent.top
@@ -66,16 +66,12 @@ Rectangle {
                     contentHeight: input.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
 
-                    TextArea.flickable: TextArea {
+                    // The surrounding box is the field's frame.
+                    TextArea.flickable: AppTextArea {
                         id: input
                         objectName: "phraseInput"
                         onTextChanged: screen.state.text = text
-                        color: "white"
                         placeholderText: AppStrings.enterPhrase
-                        placeholderTextColor: AppTheme.dark.textFieldHint
-                        font.pixelSize: 16
-                        wrapMode: TextEdit.Wrap
-                        selectByMouse: true
                         leftPadding: 8
                         rightPadding: 8
                         topPadding: 8

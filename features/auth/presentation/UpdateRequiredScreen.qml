@@ -11,7 +11,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(420, parent.width - 48)
+        width: parent.width - 48
         spacing: 16
 
         Icon {

@@ -20,7 +20,7 @@ Rectangle {
         objectName: "storageUnavailablePanel"
         visible: !screen.state.checking && screen.state.storageUnavailable
         anchors.centerIn: parent
-        width: Math.min(440, parent.width - 48)
+        width: parent.width - 48
         spacing: 24
 
         Text {
@@ -102,7 +102,7 @@ Rectangle {
             id: buttons
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(440, parent.width - 48)
+            width: parent.width - 48
             spacing: 12
 
             FilledButton {

@@ -147,7 +147,7 @@ Item {
                 }
             }
 
-            Text {
+            SpacedText {
                 id: text
                 objectName: "messageText"
                 visible: !row.isVoice
@@ -159,8 +159,7 @@ Item {
                 color: "white"
                 linkColor: AppTheme.dark.lightBlue
                 font.pixelSize: 15
-                lineHeightMode: Text.ProportionalHeight
-                lineHeight: 1.35
+                lineHeightFactor: 1.35
                 wrapMode: Text.Wrap
                 onLinkActivated: (link) => { if (row.chat) row.chat.openLinkInMessage(row.messageId, parseInt(link)) }
 

@@ -57,16 +57,12 @@ Rectangle {
             height: Math.min(area.implicitHeight, maxHeight)
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-            TextArea {
+            // The field box above is its frame: the text scrolls inside it.
+            AppTextArea {
                 id: area
                 objectName: "composerField"
                 placeholderText: root.desktop ? AppStrings.message + "..." : AppStrings.message
-                placeholderTextColor: AppTheme.dark.muted
-                color: "white"
-                selectionColor: AppTheme.dark.accent
-                selectedTextColor: "white"
                 font.pixelSize: 14
-                wrapMode: TextEdit.Wrap
                 leftPadding: 14
                 rightPadding: 14
                 topPadding: 10

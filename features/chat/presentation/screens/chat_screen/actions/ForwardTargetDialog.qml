@@ -61,7 +61,7 @@ Popup {
             font.weight: Font.DemiBold
         }
 
-        TextField {
+        AppTextField {
             id: search
             objectName: "forwardSearchField"
             x: 16
@@ -71,23 +71,16 @@ Popup {
             rightPadding: 12
             topPadding: 0
             bottomPadding: 0
-            verticalAlignment: TextInput.AlignVCenter
-            color: "white"
             font.pixelSize: 14
             placeholderText: AppStrings.searchPeopleHint
             placeholderTextColor: AppTheme.dark.muted
-            selectionColor: AppTheme.dark.accent
-            selectedTextColor: "white"
-            background: Rectangle {
-                radius: 14
-                color: AppTheme.dark.pageBackground
-                Icon {
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "search"
-                    size: 20
-                    color: AppTheme.dark.muted
-                }
+            fillColor: AppTheme.dark.pageBackground
+            Icon {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 20
+                color: AppTheme.dark.muted
             }
             onTextEdited: if (root.dialog) root.dialog.searchText = text
         }

@@ -1,11 +1,10 @@
 import QtQml
 import QtQuick
-import QtQuick.Controls.Basic
 import Zentrel.Core
 import Zentrel.Chat
 
 // The people search: bound to the screen's search text and search focus.
-TextField {
+AppTextField {
     id: root
 
     required property ChatsScreenState screen
@@ -16,18 +15,14 @@ TextField {
     rightPadding: 16
     topPadding: 0
     bottomPadding: 0
-    verticalAlignment: TextInput.AlignVCenter
-    color: "white"
     font.pixelSize: 14
     placeholderText: AppStrings.searchPlaceholder
     placeholderTextColor: AppTheme.dark.muted
-    selectionColor: AppTheme.dark.accent
-    selectedTextColor: "white"
     text: screen.searchText
-    background: Rectangle {
-        radius: 18
-        color: "#2B2D3A"
-    }
+    radius: 18
+    fillColor: "#2B2D3A"
+    borderWidth: 0
+    focusedBorderWidth: 0
 
     onTextEdited: screen.searchText = text
     onActiveFocusChanged: screen.searchFocused = activeFocus
