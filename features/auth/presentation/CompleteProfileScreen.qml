@@ -24,6 +24,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.bottomMargin: bottomMessage.reservedHeight
 
         Column {
             anchors.top: parent.top
@@ -88,6 +89,7 @@ Rectangle {
     }
 
     BottomMessage {
+        id: bottomMessage
         message: screen.state.message
     }
 }

@@ -31,6 +31,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.bottomMargin: bottomMessage.reservedHeight
 
         Column {
             anchors.top: parent.top
@@ -102,6 +103,7 @@ Rectangle {
             }
 
             Text {
+                objectName: "keySavedCaption"
                 width: parent.width
                 // The same in both languages.
                 text: "Account key saved locally"
@@ -113,6 +115,7 @@ Rectangle {
     }
 
     BottomMessage {
+        id: bottomMessage
         message: screen.state.message
     }
 }

@@ -25,6 +25,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.bottomMargin: bottomMessage.reservedHeight
 
         Column {
             anchors.top: parent.top
@@ -95,6 +96,7 @@ Rectangle {
     }
 
     BottomMessage {
+        id: bottomMessage
         message: screen.state.message
     }
 }

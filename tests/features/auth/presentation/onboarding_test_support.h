@@ -5,9 +5,11 @@
 #include "secure_storage_service.h"
 #include "task_outcome.h"
 #include "test_context.h"
+#include "view_harness.h"
 
 #include <QHash>
 #include <QMap>
+#include <QQuickItem>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTest>
@@ -127,4 +129,24 @@ inline void typeText(QWindow *window, const QString &text) {
     const QString sent = c == QLatin1Char('\n') ? QString() : QString(c);
     QTest::sendKeyEvent(QTest::Click, window, code, sent, Qt::NoModifier);
   }
+}
+
+// Whether the bottom message, once it has settled in, stands clear of every one of these items:
+// a message over the button that caused it hides the way to try again.
+inline bool bottomMessageClearOf(const ViewHarness &harness, const QStringList &objectNames) {
+  QQuickItem *message = harness.find(QStringLiteral("bottomMessage"));
+  if (!message || !QTest::qWaitFor([&] { return message->opacity() == 1.0; }))
+    return false;
+  QTest::qWait(200);
+  const QRectF area = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+  for (const QString &name : objectNames) {
+    QQuickItem *item = harness.find(name);
+    if (!item || !item->isVisible())
+      return false;
+    if (item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(area)) {
+      qWarning("the bottom message covers %s", qPrintable(name));
+      return false;
+    }
+  }
+  return true;
 }

@@ -158,6 +158,8 @@ private slots:
       QCOMPARE(state->message()->text(), QStringLiteral("Ошибка подключения к серверу"));
       QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Ошибка подключения к серверу")));
       QVERIFY(harness.find(QStringLiteral("continueButton"))->isEnabled());
+      QVERIFY(bottomMessageClearOf(harness, {QStringLiteral("continueButton"), QStringLiteral("copyPhraseButton"),
+                                              QStringLiteral("keySavedCaption")}));
       if (!serverUp)
         harness.savePng(QStringLiteral("create_phrase_connection_error_ru"));
       // The message goes by itself.
@@ -336,7 +338,7 @@ private slots:
     typeText(harness.view(), QStringLiteral("apple banana cherry"));
     harness.click(harness.find(QStringLiteral("continueButton")));
     QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Неверная секретная фраза")));
-    QTest::qWait(200);
+    QVERIFY(bottomMessageClearOf(harness, {QStringLiteral("continueButton")}));
     harness.savePng(QStringLiteral("restore_invalid_phrase_ru"));
     AppLanguage::instance()->setEnglish();
     harness.click(harness.find(QStringLiteral("continueButton")));

@@ -245,8 +245,8 @@ private slots:
     QCOMPARE(s.state->firstName(), QStringLiteral("Анна"));
     QVERIFY(s.button()->isEnabled());
     QCOMPARE(storedSignIn(s.t), (QMap<QString, QString>()));
+    QVERIFY(bottomMessageClearOf(s.harness, {QStringLiteral("continueButton")}));
     if (status == 409) {
-      QTest::qWait(200);
       s.harness.savePng(QStringLiteral("complete_profile_taken_ru"));
       AppLanguage::instance()->setEnglish();
       s.harness.click(s.button());
