@@ -344,11 +344,25 @@ private slots:
     const ChatMessage silent = voiceMessage(7, 2000, VoiceAudio::encodeBase64(QByteArray(400, '\0')));
     const QList<double> first = cache.bars(silent, 30);
     QCOMPARE(first.size(), 30);
-    QCOMPARE(VoiceWaveformCache::key(30, 7), 7030);
     // A later copy with other audio under the same key gets what was computed first.
     const ChatMessage replaced = voiceMessage(7, 2000, std::nullopt);
     QCOMPARE(cache.bars(replaced, 30), first);
     QCOMPARE(cache.bars(replaced, 31), VoiceWaveform::placeholder());
+    QCOMPARE(cache.size(), 2);
+  }
+
+  void waveformsOfLargeIdsStayApart() {
+    // 5 and 5 + 2^61 differ by a multiple of 2^64 / 1000: a key of count + id × 1000 mixes them up.
+    VoiceWaveformCache cache;
+    const qint64 small = 5;
+    const qint64 large = small + (qint64(1) << 61);
+    QByteArray loud;
+    for (int i = 0; i < 400; ++i)
+      loud.append(i % 2 ? '\x7f' : '\x00');
+    const QList<double> quiet =
+        cache.bars(voiceMessage(small, 2000, VoiceAudio::encodeBase64(QByteArray(800, '\0'))), 30);
+    const QList<double> noisy = cache.bars(voiceMessage(large, 2000, VoiceAudio::encodeBase64(loud.repeated(2))), 30);
+    QVERIFY(quiet != noisy);
     QCOMPARE(cache.size(), 2);
   }
 };

@@ -85,7 +85,7 @@ double VoiceWaveform::bubbleWidth(std::optional<qint64> durationMs) {
 }
 
 const QList<double> &VoiceWaveformCache::bars(const ChatMessage &message, int count) {
-  const qint64 k = key(count, message.id());
+  const Key k{message.id(), count};
   auto found = m_bars.constFind(k);
   if (found == m_bars.constEnd())
     found = m_bars.insert(k, VoiceWaveform::computeBars(message.voiceBase64().value_or(QString()), count));

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 class ChatMessage;
 
@@ -43,13 +44,15 @@ public:
 };
 
 // Bar heights by message and bar count, each computed once for the life of a conversation.
+// Keyed by the pair itself: folding the two into one number overflows for large ids and hands
+// one message another's waveform.
 class VoiceWaveformCache {
 public:
-  static qint64 key(int count, qint64 messageId) { return count + messageId * 1000; }
+  using Key = std::pair<qint64, int>; // message id, bar count
 
   const QList<double> &bars(const ChatMessage &message, int count);
   qsizetype size() const { return m_bars.size(); }
 
 private:
-  QHash<qint64, QList<double>> m_bars;
+  QHash<Key, QList<double>> m_bars;
 };
