@@ -62,6 +62,7 @@ class MessageListModelTest : public QObject {
 private slots:
   void rowsAreNewestFirst();
   void insertIsOneRowInsert();
+  void orderIsKnownAgainAfterAReplaceRestoresIt();
   void statusChangeIsOneDataChange();
   void unchangedListSendsNothing();
   void diffReachesAnyList();
@@ -101,6 +102,20 @@ void MessageListModelTest::insertIsOneRowInsert() {
     QVERIFY(!roles.isEmpty());
     QVERIFY(!roles.contains(MessageListModel::BodyRole));
   }
+  QVERIFY(model.isInOrder());
+}
+
+void MessageListModelTest::orderIsKnownAgainAfterAReplaceRestoresIt() {
+  MessageListModel model;
+  model.setMessages(messages({1, 2, 3}));
+  QVERIFY(model.isInOrder());
+  // An edited copy of the middle message with a later time puts the list out of order ...
+  ChatMessage::Fields late = model.at(1).fields();
+  late.createdAt = QStringLiteral("2026-03-14T10:59:00.000Z");
+  model.replaceMessage(1, ChatMessage(late));
+  QVERIFY(!model.isInOrder());
+  // ... and the next copy with its real time puts it back: inserts may take the quick path again.
+  model.replaceMessage(1, message(2, kPeer));
   QVERIFY(model.isInOrder());
 }
 

@@ -331,7 +331,12 @@ void MessageListModel::replaceMessage(qsizetype i, const ChatMessage &message) {
   addQuoter(*made);
   m_rows[std::size_t(i)] = std::move(made);
   m_ids[std::size_t(i)] = message.id();
-  checkOrderAround(i);
+  // A replace can also put a disordered list back in order: "known out of order" becomes
+  // "unknown" and is checked again when asked.
+  if (m_inOrder && !*m_inOrder)
+    m_inOrder.reset();
+  else
+    checkOrderAround(i);
   emitRow(i);
   emitGroupingOf(i - 1);
   if (oldId != message.id())
