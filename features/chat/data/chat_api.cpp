@@ -96,12 +96,12 @@ QCoro::Task<std::optional<qint64>> ChatApi::getPinnedMessage(qint64 friendId, qi
 }
 
 QCoro::Task<> ChatApi::sendMessage(std::optional<ChatMessageType> messageType, qint64 receiverUserId,
-                                   qint64 senderUserId, QString text, std::optional<QString> voiceBase64,
+                                   qint64 senderUserId, std::optional<QString> text, std::optional<QString> voiceBase64,
                                    std::optional<qint64> voiceDurationMs) const {
   boost::json::object body;
   body["senderUserId"] = senderUserId;
   body["receiverUserId"] = receiverUserId;
-  body["text"] = J::fromQString(text);
+  body["text"] = J::fromOptional(text);
   if (messageType)
     body["messageType"] = *messageType == ChatMessageType::voice ? "voice" : "text";
   else

@@ -32,9 +32,9 @@ public:
   // Never fails: nothing when no message is pinned or the request or its reading fails.
   QCoro::Task<std::optional<qint64>> getPinnedMessage(qint64 friendId, qint64 me) const;
 
-  // An absent type, voice or duration is sent as null.
+  // An absent type, text, voice or duration is sent as null (a recorded voice message has no text).
   QCoro::Task<> sendMessage(std::optional<ChatMessageType> messageType, qint64 receiverUserId, qint64 senderUserId,
-                            QString text, std::optional<QString> voiceBase64 = std::nullopt,
+                            std::optional<QString> text, std::optional<QString> voiceBase64 = std::nullopt,
                             std::optional<qint64> voiceDurationMs = std::nullopt) const;
   QCoro::Task<> editMessage(qint64 messageId, qint64 senderUserId, QString text) const;
   // Deletes for the requester only.

@@ -112,10 +112,10 @@ private slots:
                       "\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}");
     QTest::newRow("sendMessage, voice")
         << done([](const ChatApi &a) {
-             return a.sendMessage(ChatMessageType::voice, 9, 7, "", QStringLiteral("UklGRg=="), 1500);
+             return a.sendMessage(ChatMessageType::voice, 9, 7, std::nullopt, QStringLiteral("UklGRg=="), 1500);
            })
         << post << "/messages/send" << QByteArray()
-        << QByteArray("{\"senderUserId\":7,\"receiverUserId\":9,\"text\":\"\","
+        << QByteArray("{\"senderUserId\":7,\"receiverUserId\":9,\"text\":null,"
                       "\"messageType\":\"voice\",\"voiceBase64\":\"UklGRg==\",\"voiceDurationMs\":1500}");
     QTest::newRow("sendMessage, no type")
         << done([](const ChatApi &a) { return a.sendMessage(std::nullopt, 9, 7, "x"); }) << post << "/messages/send"

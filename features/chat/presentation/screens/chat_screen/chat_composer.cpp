@@ -128,7 +128,7 @@ QCoro::Task<> ChatComposer::sendParts(QList<ChatMessage> parts) {
   for (const ChatMessage &part : parts) {
     try {
       if (part.type() == ChatMessageType::voice)
-        co_await api.sendMessage(ChatMessageType::voice, part.receiverUserId(), part.senderUserId(), QString(),
+        co_await api.sendMessage(ChatMessageType::voice, part.receiverUserId(), part.senderUserId(), std::nullopt,
                                  part.voiceBase64(), part.voiceDurationMs());
       else
         co_await api.sendMessage(ChatMessageType::text, part.receiverUserId(), part.senderUserId(), part.text());
