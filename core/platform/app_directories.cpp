@@ -1,5 +1,7 @@
 #include "app_directories.h"
 
+#include "private_files.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -16,6 +18,6 @@ StandardAppDirectories StandardAppDirectories::at(const QString &directory) {
 }
 
 QString StandardAppDirectories::appSupportDir() const {
-  QDir().mkpath(m_dir);
+  PrivateFiles::ensureDirectory(m_dir);
   return m_dir;
 }

@@ -6,7 +6,7 @@
 class AppDirectories {
 public:
   virtual ~AppDirectories() = default;
-  // The application-support directory; created on first use.
+  // The application-support directory; created on first use, open to the user alone.
   virtual QString appSupportDir() const = 0;
 };
 

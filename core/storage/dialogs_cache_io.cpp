@@ -1,38 +1,7 @@
 #include "dialogs_cache_io.h"
 
 #include "app_directories.h"
-
-#include <QFile>
-#include <QSaveFile>
-
-namespace {
-
-std::optional<QByteArray> readFile(const std::optional<QString> &path) {
-  if (!path)
-    return std::nullopt;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return std::nullopt;
-  return content;
-}
-
-bool writeFile(const std::optional<QString> &path, const QByteArray &content) {
-  if (!path)
-    return false;
-  QSaveFile file(*path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(content) != content.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
-
-} // namespace
+#include "private_files.h"
 
 DialogsCacheIo::DialogsCacheIo(const AppDirectories *directories) {
   if (directories) {
@@ -53,9 +22,12 @@ std::optional<QString> DialogsCacheIo::filePath(qint64 userId) const {
 }
 
 QCoro::Task<std::optional<QByteArray>> DialogsCacheIo::read(qint64 userId) const {
-  co_return readFile(filePath(userId));
+  const std::optional<QString> path = filePath(userId);
+  co_return path ? PrivateFiles::read(*path) : std::nullopt;
 }
 
 QCoro::Task<bool> DialogsCacheIo::write(qint64 userId, QByteArray content) const {
-  co_return writeFile(filePath(userId), content);
+  const std::optional<QString> path = filePath(userId);
+  const bool written = path && PrivateFiles::write(*path, content);
+  co_return written;
 }

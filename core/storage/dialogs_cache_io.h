@@ -10,7 +10,7 @@
 class AppDirectories;
 
 // The file side of the per-user dialogs cache: "dialogs_cache_<user id>.json" in the
-// application-support directory, replaced atomically on every write.
+// application-support directory, a private file replaced atomically on every write.
 class DialogsCacheIo {
 public:
   // A null directories service means the directory is unavailable: nothing is read or written.
