@@ -1,6 +1,5 @@
 #include "avatar_image_provider.h"
 
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -8,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 
@@ -34,25 +32,34 @@ private:
 
 } // namespace
 
-AvatarImageProvider::AvatarImageProvider(QString cacheDirectory) : m_cacheDirectory(std::move(cacheDirectory)) {}
+// The network side, made and used only on its own thread.
+class AvatarImageProvider::Downloads : public QObject {
+public:
+  explicit Downloads(QString cacheDirectory) : m_cacheDirectory(std::move(cacheDirectory)) {}
+
+  QNetworkAccessManager *network() {
+    if (!m_network) {
+      m_network = new QNetworkAccessManager(this);
+      if (!m_cacheDirectory.isEmpty()) {
+        auto *cache = new QNetworkDiskCache(m_network);
+        cache->setCacheDirectory(m_cacheDirectory);
+        cache->setMaximumCacheSize(50 * 1024 * 1024);
+        m_network->setCache(cache);
+      }
+    }
+    return m_network;
+  }
+
+private:
+  QString m_cacheDirectory;
+  QNetworkAccessManager *m_network = nullptr;
+};
+
+AvatarImageProvider::AvatarImageProvider(QString cacheDirectory)
+    : m_downloads(new Downloads(std::move(cacheDirectory))) {}
 
 AvatarImageProvider::~AvatarImageProvider() {
-  if (m_network)
-    m_network->deleteLater();
-}
-
-QNetworkAccessManager *AvatarImageProvider::network() {
-  if (!m_network) {
-    m_network = new QNetworkAccessManager;
-    m_network->moveToThread(QCoreApplication::instance()->thread());
-    if (!m_cacheDirectory.isEmpty()) {
-      auto *cache = new QNetworkDiskCache(m_network);
-      cache->setCacheDirectory(m_cacheDirectory);
-      cache->setMaximumCacheSize(50 * 1024 * 1024);
-      m_network->setCache(cache);
-    }
-  }
-  return m_network;
+  m_downloads->deleteLater();
 }
 
 QImage AvatarImageProvider::toCircle(const QImage &image, int side) {
@@ -82,8 +89,9 @@ QQuickImageResponse *AvatarImageProvider::requestImageResponse(const QString &id
                                    ? std::max(requestedSize.width(), requestedSize.height())
                                    : 128);
   QPointer<AvatarResponse> guard(response);
-  QNetworkAccessManager *nam = network();
-  QMetaObject::invokeMethod(nam, [nam, url, side, guard] {
+  Downloads *downloads = m_downloads;
+  QMetaObject::invokeMethod(downloads, [downloads, url, side, guard] {
+    QNetworkAccessManager *nam = downloads->network();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

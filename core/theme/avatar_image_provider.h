@@ -3,11 +3,11 @@
 #include <QQuickAsyncImageProvider>
 #include <QString>
 
-class QNetworkAccessManager;
-
 // Loads avatar images for `image://avatar/<percent-encoded address>`: downloads over http(s)
 // only (through a disk cache), scales to the requested size and cuts the picture to a circle,
 // so round avatars need no shader effects and work with the software renderer.
+// Requests arrive on the engine's loader threads; the downloads (and the disk cache) live on the
+// thread that made the provider, created there on first use.
 class AvatarImageProvider : public QQuickAsyncImageProvider {
 public:
   // `cacheDirectory` empty: no disk cache.
@@ -21,8 +21,6 @@ public:
   static QImage toCircle(const QImage &image, int side);
 
 private:
-  QNetworkAccessManager *network();
-
-  QString m_cacheDirectory;
-  QNetworkAccessManager *m_network = nullptr; // lives on the GUI thread
+  class Downloads;
+  Downloads *m_downloads; // lives on the provider's own thread, deleted there
 };

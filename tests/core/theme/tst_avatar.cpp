@@ -5,8 +5,9 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QTemporaryFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -91,6 +92,42 @@ private slots:
     const QImage frame = harness.grab();
     QCOMPARE(QColor(frame.pixel(23, 23)), QColor(Qt::green));
     QCOMPARE(QColor(frame.pixel(2, 2)), QColor(Qt::black));
+  }
+
+  void diskCacheLivesOnItsOwnThread() {
+    ScriptedHttpServer server;
+    ScriptedReply png;
+    png.body = pngOf(Qt::blue, QSize(32, 32));
+    png.contentType = "image/png";
+    png.headers = {{"Cache-Control", "max-age=3600"}};
+    server.script(QStringLiteral("/media/b.png"), png);
+    QTemporaryDir cache;
+
+    static QStringList threadWarnings;
+    threadWarnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+          if (message.contains(QLatin1String("thread")))
+            threadWarnings << message;
+        });
+    {
+      ViewHarness harness(QSize(120, 60));
+      harness.engine()->removeImageProvider(QStringLiteral("avatar"));
+      harness.engine()->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider(cache.path()));
+      QTemporaryFile file(QDir::tempPath() + QStringLiteral("/avatarXXXXXX.qml"));
+      QVERIFY(file.open());
+      file.write(kScene);
+      file.close();
+      QVERIFY(harness.loadWithProperties(
+          QUrl::fromLocalFile(file.fileName()),
+          {{QStringLiteral("first"), QUrl(server.baseUrl() + QStringLiteral("/media/b.png"))}}));
+      QQuickItem *loaded = findItem(harness.find(QStringLiteral("loaded")), QStringLiteral("avatarImage"));
+      QTRY_COMPARE(loaded->property("status").toInt(), 1 /* Image.Ready */);
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY2(threadWarnings.isEmpty(), qPrintable(threadWarnings.join('\n')));
+    // The answer went into the cache folder.
+    QTRY_VERIFY(!QDir(cache.path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty());
   }
 };
 
