@@ -6,6 +6,7 @@
 #include "chat_realtime_service.h"
 #include "clock.h"
 #include "routes.h"
+#include "secret_clipboard.h"
 #include "zentrel_app.h"
 
 #include <QNetworkAccessManager>
@@ -31,10 +32,12 @@ bool AppEntry::main(QQuickView &view) {
   m_clock = std::make_unique<SystemClock>();
   m_network = std::make_unique<QNetworkAccessManager>();
   m_realtime = std::make_unique<ChatRealtimeService>(m_clock.get(), m_context.api);
+  m_secretClipboard = std::make_unique<SecretClipboard>(&m_platform, m_clock.get());
   m_router = std::make_unique<AppRouter>();
   m_context.clock = m_clock.get();
   m_context.network = m_network.get();
   m_context.realtime = m_realtime.get();
+  m_context.secretClipboard = m_secretClipboard.get();
   m_context.navigator = m_router.get();
   m_context.language = AppLanguage::instance();
   m_context.platform = &m_platform;

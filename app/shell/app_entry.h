@@ -12,6 +12,7 @@ class AppRouter;
 class ChatRealtimeService;
 class QNetworkAccessManager;
 class QQuickView;
+class SecretClipboard;
 class SystemClock;
 class ZentrelApp;
 
@@ -41,6 +42,7 @@ private:
   std::unique_ptr<QNetworkAccessManager> m_network;
   // Outlives the router's screens, which may still stop it while they go away.
   std::unique_ptr<ChatRealtimeService> m_realtime;
+  std::unique_ptr<SecretClipboard> m_secretClipboard;
   std::unique_ptr<AppRouter> m_router;
   std::unique_ptr<ZentrelApp> m_app;
   AppContext m_context;

@@ -8,6 +8,7 @@ class ChatRealtimeService;
 class Clock;
 class Navigator;
 class QNetworkAccessManager;
+class SecretClipboard;
 struct PlatformServices;
 
 // Everything a screen state needs from outside, injected by its owner. Only the application's
@@ -19,6 +20,8 @@ struct AppContext {
   AppLanguage *language = nullptr;
   PlatformServices *platform = nullptr;
   ChatRealtimeService *realtime = nullptr;
+  // Copies of the recovery phrase; outlives the screen that copied.
+  SecretClipboard *secretClipboard = nullptr;
   ApiConfig api;
   AppSettings settings;
 };

@@ -19,6 +19,7 @@ TestContext::TestContext(const QString &serverBaseUrl) {
   context.navigator = &router;
   context.language = AppLanguage::instance();
   context.platform = &platform;
+  context.secretClipboard = &secretClipboard;
   context.api = ApiConfig::resolve(serverBaseUrl);
   context.settings.updateUrl = QString::fromLatin1(AppSettings::kDefaultUpdateUrl);
 }

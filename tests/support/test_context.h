@@ -4,6 +4,7 @@
 #include "app_router.h"
 #include "manual_clock.h"
 #include "platform_services.h"
+#include "secret_clipboard.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ public:
   QNetworkAccessManager network;
   AppRouter router;
   PlatformServices platform;
+  SecretClipboard secretClipboard{&platform, &clock};
   QTemporaryDir dataDir;
   RecordingUrlLauncher *urlLauncher = nullptr;
 };

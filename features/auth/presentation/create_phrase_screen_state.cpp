@@ -2,7 +2,7 @@
 
 #include "app_strings.h"
 #include "navigator.h"
-#include "platform_services.h"
+#include "secret_clipboard.h"
 #include "secure_key_value_store.h"
 #include "signed_in_user.h"
 
@@ -45,9 +45,8 @@ void CreatePhraseScreenState::back() {
 }
 
 void CreatePhraseScreenState::copyPhrase() {
-  Clipboard *clipboard = m_context.platform ? m_context.platform->clipboard.get() : nullptr;
-  if (clipboard && m_phrase)
-    clipboard->setText(*m_phrase);
+  if (m_context.secretClipboard && m_phrase)
+    m_context.secretClipboard->copy(*m_phrase);
 }
 
 void CreatePhraseScreenState::setBusy(bool busy) {

@@ -39,7 +39,7 @@ public:
 
   // Registers the key with the server, then "/home" or "/complete-profile".
   Q_INVOKABLE void continueSignUp();
-  // Puts the phrase on the clipboard, without a confirmation.
+  // Puts the phrase on the clipboard, without a confirmation, for a minute at most.
   Q_INVOKABLE void copyPhrase();
   // Clears the stored sign-in data, then goes to "/".
   Q_INVOKABLE void back();

@@ -83,6 +83,11 @@ private slots:
 
     harness.click(harness.find(QStringLiteral("copyPhraseButton")));
     QCOMPARE(QGuiApplication::clipboard()->text(), phrase);
+    // The phrase does not linger on the clipboard.
+    t.clock.advance(std::chrono::seconds(59));
+    QCOMPARE(QGuiApplication::clipboard()->text(), phrase);
+    t.clock.advance(std::chrono::seconds(1));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     QCOMPARE(harness.warnings(), QStringList());
   }
 
