@@ -26,13 +26,12 @@ QString typeText(const boost::json::value &value) {
 
 } // namespace
 
-std::optional<ChatRealtimeEvent> ChatRealtimeEvent::fromFrame(const QString &frame) {
+std::optional<ChatRealtimeEvent> ChatRealtimeEvent::fromFrame(QByteArrayView frame) {
   if (frame.isEmpty())
     return std::nullopt;
-  const QByteArray utf8 = frame.toUtf8();
   boost::system::error_code error;
   boost::json::value decoded =
-      boost::json::parse(boost::json::string_view(utf8.constData(), std::size_t(utf8.size())), error);
+      boost::json::parse(boost::json::string_view(frame.data(), std::size_t(frame.size())), error);
   if (error || !decoded.is_object())
     return std::nullopt;
   ChatRealtimeEvent event;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 
@@ -13,9 +14,9 @@ struct ChatRealtimeEvent {
   QString type;
   boost::json::object payload;
 
-  // The event a text frame holds, or nothing when the frame is empty, not a JSON object, or
-  // has no (or an empty) "type".
-  static std::optional<ChatRealtimeEvent> fromFrame(const QString &frame);
+  // The event a text frame (its UTF-8 bytes) holds, or nothing when the frame is empty, not a
+  // JSON object, or has no (or an empty) "type".
+  static std::optional<ChatRealtimeEvent> fromFrame(QByteArrayView frame);
 };
 
 Q_DECLARE_METATYPE(ChatRealtimeEvent)

@@ -1,8 +1,7 @@
 #include "chat_realtime_service.h"
 
 #include "clock.h"
-
-#include <QWebSocket>
+#include "web_socket_client.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -10,8 +9,8 @@ namespace {
 
 const QString kPing = QStringLiteral("ping");
 
-bool isOpen(const QWebSocket *socket) {
-  return socket->state() == QAbstractSocket::ConnectedState;
+bool isOpen(const WebSocketClient *socket) {
+  return socket->isOpen();
 }
 
 } // namespace
@@ -26,7 +25,7 @@ ChatRealtimeService::ChatRealtimeService(Clock *clock, const ApiConfig &api, QOb
 }
 
 ChatRealtimeService::~ChatRealtimeService() {
-  if (QWebSocket *channel = takeChannel())
+  if (WebSocketClient *channel = takeChannel())
     channel->abort();
 }
 
@@ -54,7 +53,7 @@ QCoro::Task<> ChatRealtimeService::disconnect() {
 void ChatRealtimeService::closeChannel() {
   m_reconnectTimer->stop();
   m_pingTimer->stop();
-  QWebSocket *channel = takeChannel();
+  WebSocketClient *channel = takeChannel();
   if (!channel)
     return;
   // The close frame is written at once; before the handshake there is nothing to close politely.
@@ -65,8 +64,8 @@ void ChatRealtimeService::closeChannel() {
   channel->deleteLater();
 }
 
-QWebSocket *ChatRealtimeService::takeChannel() {
-  QWebSocket *channel = m_channel;
+WebSocketClient *ChatRealtimeService::takeChannel() {
+  WebSocketClient *channel = m_channel;
   m_channel = nullptr;
   if (channel)
     QObject::disconnect(channel, nullptr, this, nullptr);
@@ -76,13 +75,12 @@ QWebSocket *ChatRealtimeService::takeChannel() {
 void ChatRealtimeService::openSocket() {
   if (!m_currentUserId)
     return;
-  auto *channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  auto *channel = new WebSocketClient(this);
   m_channel = channel;
   // Only the current socket may report; a replaced one is detached before it is closed.
-  QObject::connect(channel, &QWebSocket::disconnected, this, &ChatRealtimeService::scheduleReconnect);
-  QObject::connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                   &ChatRealtimeService::scheduleReconnect);
-  QObject::connect(channel, &QWebSocket::textMessageReceived, this, &ChatRealtimeService::handleMessage);
+  QObject::connect(channel, &WebSocketClient::disconnected, this, &ChatRealtimeService::scheduleReconnect);
+  QObject::connect(channel, &WebSocketClient::errorOccurred, this, &ChatRealtimeService::scheduleReconnect);
+  QObject::connect(channel, &WebSocketClient::textMessageReceived, this, &ChatRealtimeService::handleMessage);
   m_pingTimer->start(kPingInterval);
   channel->open(m_api.wsUriForUser(*m_currentUserId));
 }
@@ -91,7 +89,7 @@ void ChatRealtimeService::scheduleReconnect() {
   if (!m_currentUserId)
     return;
   // The socket has failed: drop it without a close handshake it can no longer carry.
-  if (QWebSocket *channel = takeChannel()) {
+  if (WebSocketClient *channel = takeChannel()) {
     channel->abort();
     channel->deleteLater();
   }
@@ -109,7 +107,7 @@ void ChatRealtimeService::keepAlive() {
     scheduleReconnect();
 }
 
-void ChatRealtimeService::handleMessage(const QString &frame) {
+void ChatRealtimeService::handleMessage(const QByteArray &frame) {
   if (std::optional<ChatRealtimeEvent> event = ChatRealtimeEvent::fromFrame(frame))
     emit events(*event);
 }

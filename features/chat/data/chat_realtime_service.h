@@ -13,7 +13,7 @@
 
 class Clock;
 class ClockTimer;
-class QWebSocket;
+class WebSocketClient;
 
 // The process's one realtime connection: a WebSocket for the signed-in user that turns inbound
 // frames into events for any number of listeners, carries typing notifications and a
@@ -61,14 +61,14 @@ private:
   void closeChannel();
   void openSocket();
   void scheduleReconnect();
-  void handleMessage(const QString &frame);
+  void handleMessage(const QByteArray &frame);
   void keepAlive();
   // Detaches the current socket from this service and returns it, or null.
-  QWebSocket *takeChannel();
+  WebSocketClient *takeChannel();
 
   Clock *m_clock;
   ApiConfig m_api;
-  QWebSocket *m_channel = nullptr; // a child of this service
+  WebSocketClient *m_channel = nullptr; // a child of this service
   std::unique_ptr<ClockTimer> m_pingTimer;
   std::unique_ptr<ClockTimer> m_reconnectTimer;
   std::optional<qint64> m_currentUserId;

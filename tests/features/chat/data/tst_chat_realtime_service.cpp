@@ -1,5 +1,6 @@
 #include "chat_realtime_service.h"
 #include "manual_clock.h"
+#include "raw_websocket_peer.h"
 #include "scripted_websocket_server.h"
 #include "task_outcome.h"
 #include "unaccepting_listener.h"
@@ -74,7 +75,7 @@ private slots:
     QFETCH(bool, delivered);
     QFETCH(QString, type);
     QFETCH(QString, payload);
-    const std::optional<ChatRealtimeEvent> event = ChatRealtimeEvent::fromFrame(frame);
+    const std::optional<ChatRealtimeEvent> event = ChatRealtimeEvent::fromFrame(frame.toUtf8());
     QCOMPARE(event.has_value(), delivered);
     if (event) {
       QCOMPARE(event->type, type);
@@ -110,6 +111,21 @@ private slots:
     QCOMPARE(server.connectionCount(), 1);
     QCOMPARE(service.state(), State::Open);
     QVERIFY(!clock.msUntilNextTimer() || clock.msUntilNextTimer() > 2000);
+  }
+
+  void aFrameThatIsNotUtf8CostsOnlyItself() {
+    ManualClock clock;
+    RawWebSocketPeer peer;
+    ChatRealtimeService service(&clock, peer.api());
+    Listener listener(service);
+    startTask(service.connect(7));
+    QTRY_COMPARE(service.state(), State::Open);
+    peer.send(RawWebSocketPeer::frame(0x81, "{\"type\":\"message_created\",\"text\":\"\xC3\x28\"}"));
+    peer.send(RawWebSocketPeer::frame(0x81, "{\"type\":\"dialogs_changed\"}"));
+    QTRY_COMPARE(listener.received, QStringList{"dialogs_changed"});
+    QCOMPARE(service.state(), State::Open);
+    QVERIFY(peer.connectionOpen());
+    QCOMPARE(clock.msUntilNextTimer(), 20000); // only the keep-alive, no reconnect
   }
 
   void keepAliveEvery20SecondsAndTypingFrame() {
