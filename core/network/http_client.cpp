@@ -46,6 +46,31 @@ private:
   bool m_fired = false;
 };
 
+// Aborts a reply whose server goes quiet: once the request is written, the answer must begin
+// within the time-out and never pause longer than it. A stalled or hostile server would
+// otherwise keep the request, and whoever waits on it, forever.
+class ReceiveTimeout {
+public:
+  ReceiveTimeout(Clock &clock, QNetworkReply *reply) : m_timer(clock.createTimer()) {
+    m_timer->setSingleShot(true);
+    ClockTimer *timer = m_timer.get();
+    const auto restart = [timer] { timer->start(HttpClient::kReceiveTimeout); };
+    QObject::connect(reply, &QNetworkReply::requestSent, timer, restart);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+    QObject::connect(timer, &ClockTimer::timeout, reply, [this, reply] {
+      m_fired = true;
+      reply->abort();
+    });
+  }
+
+  bool fired() const { return m_fired; }
+
+private:
+  std::unique_ptr<ClockTimer> m_timer;
+  bool m_fired = false;
+};
+
 struct DeleteLater {
   void operator()(QObject *object) const {
     if (object)
@@ -57,6 +82,7 @@ QCoro::Task<boost::json::value> exchange(Clock *clock, std::function<QNetworkRep
   QPointer<QNetworkReply> reply = start();
   std::unique_ptr<QNetworkReply, DeleteLater> owner(reply.data());
   ConnectTimeout timeout(*clock, reply.data());
+  ReceiveTimeout silence(*clock, reply.data());
   if (!reply->isFinished())
     co_await awaitSignal(reply.data(), &QNetworkReply::finished);
   if (!reply) {
@@ -65,6 +91,8 @@ QCoro::Task<boost::json::value> exchange(Clock *clock, std::function<QNetworkRep
   }
   if (timeout.fired())
     throw RequestError(RequestError::Kind::TimeOut, QStringLiteral("no connection to the server within 5 seconds"));
+  if (silence.fired())
+    throw RequestError(RequestError::Kind::Connection, QStringLiteral("no answer from the server within 15 seconds"));
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid()) {

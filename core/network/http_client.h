@@ -30,14 +30,18 @@ struct HttpFilePart {
 };
 
 // The HTTP client every request object owns: the server's base address as it was when the client
-// was made, a connection time-out that leaves slow answers alone, JSON bodies written in the
-// caller's key order and answers decoded as JSON. A status outside 200 to 299, a failed or
-// timed-out connection fails with a RequestError; the answer of a success is returned as decoded
-// (null for an empty body, a JSON string for a body that is not JSON).
+// was made, a connection time-out, a receive time-out, JSON bodies written in the caller's key
+// order and answers decoded as JSON. A status outside 200 to 299, a failed or timed-out
+// connection, or a server that stops answering fails with a RequestError; the answer of a success
+// is returned as decoded (null for an empty body, a JSON string for a body that is not JSON).
 class HttpClient {
 public:
-  // Connecting must finish within this; receiving the answer may take as long as it takes.
+  // Connecting must finish within this (a RequestError of kind TimeOut).
   static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+  // Once the request is written, the server may stay silent this long at most, before the answer
+  // and between its pieces (a slow answer that keeps coming is not cut off). It fails as a
+  // connection error.
+  static constexpr std::chrono::milliseconds kReceiveTimeout{15000};
 
   explicit HttpClient(const AppContext &context);
   HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api);

@@ -6,6 +6,7 @@
 #include "unaccepting_listener.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <boost/json/serialize.hpp>
@@ -185,22 +186,52 @@ private slots:
     QCOMPARE(test.clock.activeTimerCount(), 0);
   }
 
-  void slowAnswerIsNotCutOff() {
+  void aServerThatStaysSilentTimesOutAfter15Seconds() {
     ScriptedHttpServer server;
-    server.script("/dialogs", ScriptedReply::hold());
+    server.script("/version", ScriptedReply::hold());
     TestContext test(server.baseUrl());
     const HttpClient http(test.context);
-    auto outcome = startTask(http.get(QStringLiteral("/dialogs"), {{"me", "1"}}));
+    auto outcome = startTask(http.get(QStringLiteral("/version")));
     QTRY_COMPARE(server.heldCount(), 1);
-    // Once the request is written the connection time-out is over.
-    QTRY_COMPARE(test.clock.activeTimerCount(), 0);
-    test.clock.advance(120s);
+    // The connection is made; only the receive time-out runs now.
+    QTRY_COMPARE(test.clock.activeTimerCount(), 1);
+    test.clock.advance(14999ms);
     QCoreApplication::processEvents();
     QVERIFY(!outcome->done);
-    server.answerHeld(ScriptedReply::json("{\"dialogs\":[]}"));
+    test.clock.advance(1ms);
+    QTRY_VERIFY(outcome->done);
+    const std::optional<RequestError> error = failureAs<RequestError>(*outcome);
+    QVERIFY(error);
+    QCOMPARE(error->kind(), RequestError::Kind::Connection);
+    QCOMPARE(test.clock.activeTimerCount(), 0);
+  }
+
+  void aSlowAnswerThatKeepsComingIsNotCutOff() {
+    // A server that writes its answer in three pieces, 14 s of silence apart.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *peer = nullptr;
+    connect(&server, &QTcpServer::newConnection, this, [&] { peer = server.nextPendingConnection(); });
+    TestContext test(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    const HttpClient http(test.context);
+    auto outcome = startTask(http.get(QStringLiteral("/dialogs")));
+    QTRY_VERIFY(peer && peer->bytesAvailable() > 0);
+    QTRY_COMPARE(test.clock.activeTimerCount(), 1);
+    const QByteArray body = "{\"dialogs\":[]}";
+    const QList<QByteArray> pieces{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                       QByteArray::number(body.size()) + "\r\n\r\n" + body.left(4),
+                                   body.mid(4, 6), body.mid(10)};
+    for (const QByteArray &piece : pieces) {
+      test.clock.advance(14s);
+      QCoreApplication::processEvents();
+      QVERIFY(!outcome->done);
+      peer->write(piece);
+      peer->flush();
+      QTest::qWait(50); // the piece reaches the client on its own time
+    }
     QTRY_VERIFY(outcome->done);
     outcome->rethrow();
-    QVERIFY(outcome->value->is_object());
+    QCOMPARE(QString::fromStdString(boost::json::serialize(*outcome->value)), QString::fromUtf8(body));
   }
 
   void baseAddressIsTakenAtConstruction() {

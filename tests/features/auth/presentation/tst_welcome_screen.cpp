@@ -199,6 +199,40 @@ private slots:
     QCOMPARE(toVariantMap(storedSignIn(t)), storedAfter);
   }
 
+  void aServerThatNeverAnswersIsGivenUpOn_data() {
+    QTest::addColumn<bool>("versionAnswered");
+    QTest::addColumn<QString>("storedKey"); // what secure storage holds
+    QTest::addColumn<QString>("path");
+    QTest::newRow("version check, signed-in user goes home")
+        << false << QString::fromLatin1(SecureStorageService::kUserIdKey) << "/home";
+    QTest::newRow("session check, the buttons appear")
+        << true << QString::fromLatin1(SecureStorageService::kAccountKeyKey) << "/";
+  }
+  void aServerThatNeverAnswersIsGivenUpOn() {
+    QFETCH(bool, versionAnswered);
+    QFETCH(QString, storedKey);
+    QFETCH(QString, path);
+    // The server takes the connection and the request, and never says a word.
+    ScriptedHttpServer server;
+    server.script(QStringLiteral("/version"),
+                  versionAnswered ? ScriptedReply::json("{\"minVersion\": \"0.1.0\"}") : ScriptedReply::hold());
+    server.script(QStringLiteral("/auth/ensure"), ScriptedReply::hold());
+    TestContext t(server.baseUrl());
+    QVERIFY(seedStore(
+        t, {{storedKey, storedKey == QLatin1String(SecureStorageService::kUserIdKey) ? QStringLiteral("5") : kKey}}));
+    RouteRecorder routes(t.router, {QStringLiteral("/home")});
+    addWelcomeRoute(t);
+    t.router.go(QStringLiteral("/"));
+    QPointer<WelcomeScreenState> state = qobject_cast<WelcomeScreenState *>(t.router.currentState());
+    QTRY_COMPARE(server.heldCount(), 1);
+    t.clock.advance(std::chrono::milliseconds(14900));
+    QCoreApplication::processEvents();
+    QVERIFY(state && state->checking());
+    t.clock.advance(std::chrono::milliseconds(100));
+    QTRY_VERIFY(t.router.currentPath() != QLatin1String("/") || !state->checking());
+    QCOMPARE(t.router.currentPath(), path);
+  }
+
   void aScreenThatWentAwayNavigatesNowhere() {
     ScriptedHttpServer server;
     server.script(QStringLiteral("/version"), ScriptedReply::hold());

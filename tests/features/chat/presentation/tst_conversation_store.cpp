@@ -402,10 +402,12 @@ void ConversationStoreTest::teardownCancelsEverything() {
   f.store().loadMessages();
   QTRY_COMPARE(f.http.heldCount(), 1);
   f.state.reset();
-  QCOMPARE(f.t.clock.activeTimerCount(), 0);
+  // Only the held request's own receive time-out is left.
+  QCOMPARE(f.t.clock.activeTimerCount(), 1);
   // The late answer finds nothing to change, and nothing starts again.
   f.http.answerHeld(page(messages(1, 9), false));
   QTRY_COMPARE(f.http.heldCount(), 0);
+  QTRY_COMPARE(f.t.clock.activeTimerCount(), 0);
   f.t.clock.advance(5000ms);
   QCOMPARE(f.t.clock.activeTimerCount(), 0);
 }

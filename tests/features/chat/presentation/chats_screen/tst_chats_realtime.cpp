@@ -346,7 +346,8 @@ private slots:
     sockets.send(0, QString::fromUtf8("{\"type\":\"message_created\"," + message(9, 1).mid(1)));
     QTRY_COMPARE(f.server.heldCount(), 1);
     f.screen.reset();
-    QCOMPARE(f.t.clock.activeTimerCount(), 1); // the service's keep-alive only
+    // The service's keep-alive and the held look-up's receive time-out only.
+    QCOMPARE(f.t.clock.activeTimerCount(), 2);
     sockets.send(0, QString::fromUtf8("{\"type\":\"message_created\"," + message(2, 1).mid(1)));
     f.server.answerHeld(ScriptedReply::json("{\"userId\":9}"));
     QTest::qWait(100);
