@@ -1,18 +1,24 @@
 // The desktop host: creates the window and the engine, hands the arguments to the application.
 #include "app_settings.h"
-#include "host_arguments.h"
 #include "host_window.h"
+#include "platform_start.h"
 #include "plugin_registration.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 bool displayAvailable() {
   return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
          qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+QList<QByteArray> entryArguments(const QStringList &applicationArguments) {
+  QList<QByteArray> args;
+  for (qsizetype i = 1; i < applicationArguments.size(); ++i)
+    args.append(applicationArguments.at(i).toUtf8());
+  return args;
 }
 } // namespace
 
@@ -24,12 +30,13 @@ int main(int argc, char **argv) {
     }
   }
   if (!displayAvailable()) {
-    std::fputs("zentrel: no display to open the window on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)\n",
-               stderr);
+    std::fputs("zentrel: no display to open the window on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)\n", stderr);
     return 1;
   }
 
+  PlatformStartGuard startGuard("zentrel");
   QGuiApplication application(argc, argv);
+  startGuard.finish();
   QGuiApplication::setApplicationName(QStringLiteral("zentrel"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zentrel"));
   QGuiApplication::setApplicationVersion(QStringLiteral(ZENTREL_VERSION));

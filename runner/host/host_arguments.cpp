@@ -32,16 +32,9 @@ std::string utf16ToUtf8OrEmpty(std::u16string_view text) {
   return out;
 }
 
-QList<QByteArray> entryArgumentsFromUtf16(const std::vector<std::u16string> &commandLine) {
-  QList<QByteArray> args;
+std::vector<std::string> entryArgumentsFromUtf16(const std::vector<std::u16string> &commandLine) {
+  std::vector<std::string> args;
   for (size_t i = 1; i < commandLine.size(); ++i)
-    args.append(QByteArray::fromStdString(utf16ToUtf8OrEmpty(commandLine[i])));
-  return args;
-}
-
-QList<QByteArray> entryArguments(const QStringList &applicationArguments) {
-  QList<QByteArray> args;
-  for (qsizetype i = 1; i < applicationArguments.size(); ++i)
-    args.append(applicationArguments.at(i).toUtf8());
+    args.push_back(utf16ToUtf8OrEmpty(commandLine[i]));
   return args;
 }

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QStringList>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,5 +8,4 @@
 std::string utf16ToUtf8OrEmpty(std::u16string_view text);
 
 // The host's arguments for the application's entry: the first (the program) dropped, the rest UTF-8.
-QList<QByteArray> entryArgumentsFromUtf16(const std::vector<std::u16string> &commandLine);
-QList<QByteArray> entryArguments(const QStringList &applicationArguments);
+std::vector<std::string> entryArgumentsFromUtf16(const std::vector<std::u16string> &commandLine);

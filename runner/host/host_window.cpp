@@ -18,16 +18,20 @@ HostWindow::~HostWindow() {
   m_engine.reset();
 }
 
-bool HostWindow::create(const QList<PluginRegistration> &plugins) {
+bool HostWindow::create(const QList<PluginRegistration> &plugins, QWindow *parent) {
   QGuiApplication::setFont(AppTheme::defaultFont());
   m_engine = std::make_unique<QQmlEngine>();
-  m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
-  m_view->setTitle(QStringLiteral("Zentrel"));
+  m_view = std::make_unique<QQuickView>(m_engine.get(), parent);
   m_view->setColor(AppTheme::dark().screenBackground);
   m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-  m_view->setPosition(HostGeometry::kOrigin);
-  m_view->resize(HostGeometry::kSize);
-  m_view->setMinimumSize(HostGeometry::kMinimumClientSize);
+  if (parent) {
+    m_view->resize(parent->size());
+  } else {
+    m_view->setTitle(QStringLiteral("Zentrel"));
+    m_view->setPosition(HostGeometry::kOrigin.x, HostGeometry::kOrigin.y);
+    m_view->resize(HostGeometry::kSize.width, HostGeometry::kSize.height);
+    m_view->setMinimumSize(QSize(HostGeometry::kMinimumClientSize.width, HostGeometry::kMinimumClientSize.height));
+  }
   m_view->create();
   if (!m_view->handle()) {
     m_error = QStringLiteral("the window could not be created");
@@ -41,10 +45,20 @@ bool HostWindow::create(const QList<PluginRegistration> &plugins) {
     return false;
   }
 
-  connect(m_view.get(), &QQuickWindow::frameSwapped, this, &HostWindow::firstFrameSwapped,
-          Qt::SingleShotConnection);
-  // The root is complete and painted on the first exposure, so showing now brings up a window
-  // whose first frame is the interface (on the screen background, never a blank flash).
+  // X11 maps a window before anything is drawn in it, and a compositor would show it empty until
+  // then: it stays fully transparent until its first frame is in it. (Wayland shows a surface only
+  // with its first buffer; other platforms have nothing on screen to hold back.)
+  const bool holdUntilFirstFrame = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (holdUntilFirstFrame)
+    m_view->setOpacity(0);
+  connect(
+      m_view.get(), &QQuickWindow::frameSwapped, this,
+      [this, holdUntilFirstFrame] {
+        if (holdUntilFirstFrame)
+          m_view->setOpacity(1);
+        emit firstFrameSwapped();
+      },
+      Qt::SingleShotConnection);
   m_view->show();
   return true;
 }

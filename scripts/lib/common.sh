@@ -3,6 +3,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${ZENTREL_BUILD_DIR:-$ROOT/build}"
+WINDOWS_BUILD_DIR="$BUILD_DIR/windows"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -31,20 +32,42 @@ ensure_packages() {
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
+# The compiler launcher options for cmake: ccache when it is installed.
+compiler_launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  # Paths relative to the checkout, so a clone in another folder hits the same cache.
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  compiler_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 # Configures once, then builds the given targets (everything when none are named).
 build_project() {
   ensure_packages
-  local launcher=()
-  if command -v ccache >/dev/null 2>&1; then
-    # Paths relative to the checkout, so a clone in another folder hits the same cache.
-    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  fi
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON \
-      "${launcher[@]}"
+      "${compiler_launcher[@]}"
   fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD_DIR" -j "$(jobs_count)" "${targets[@]}"
+}
+
+# Whether mingw-w64 is there to cross compile the Windows host.
+windows_toolchain_present() {
+  command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1
+}
+
+# Cross compiles the Windows host with the stand-in engine and its tests into
+# $WINDOWS_BUILD_DIR/bin; says so and yields 1 when mingw-w64 is not installed.
+build_windows() {
+  if ! windows_toolchain_present; then
+    echo "The Windows host is not built: mingw-w64 (g++-mingw-w64-x86-64-win32) is not installed."
+    return 1
+  fi
+  if [ ! -f "$WINDOWS_BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT/runner/windows" -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZENTREL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
+      "${compiler_launcher[@]}"
+  fi
+  cmake --build "$WINDOWS_BUILD_DIR" -j "$(jobs_count)"
 }

@@ -22,6 +22,10 @@ if command -v pulseaudio >/dev/null 2>&1; then
   pactl set-default-source zentrel_null_source >/dev/null 2>&1 || true
 fi
 
+if ! command -v wine64 >/dev/null 2>&1 && [ ! -x /usr/lib/wine/wine64 ]; then
+  echo "Wine is not installed: the Windows host's tests are skipped."
+fi
+
 status=0
 ctest --output-on-failure --no-tests=error -j "$TEST_JOBS" "$@" || status=$?
 [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true

@@ -23,9 +23,9 @@ private slots:
     QFETCH(QSize, size);
     QFETCH(QSize, minimum);
     const HostGeometry g = HostGeometry::forDpi(dpi);
-    QCOMPARE(g.origin, origin);
-    QCOMPARE(g.size, size);
-    QCOMPARE(g.minimumClientSize, minimum);
+    QCOMPARE(QPoint(g.origin.x, g.origin.y), origin);
+    QCOMPARE(QSize(g.size.width, g.size.height), size);
+    QCOMPARE(QSize(g.minimumClientSize.width, g.minimumClientSize.height), minimum);
   }
 
   void titleBarFollowsAppMode() {
@@ -35,16 +35,19 @@ private slots:
   }
 
   void argumentsReachTheEntryAsUtf8() {
-    const std::vector<std::u16string> commandLine = {
-        u"C:\\Zentrel.exe", u"--profile", u"\u0430\u043d\u043d\u0430", u"\U0001F600", std::u16string(1, char16_t(0xD800)),
-        u"--server=http://h:1"};
-    const QList<QByteArray> args = entryArgumentsFromUtf16(commandLine);
-    QCOMPARE(args.size(), 5);
-    QCOMPARE(args.at(0), QByteArray("--profile"));
-    QCOMPARE(args.at(1), QByteArray("\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0"));
-    QCOMPARE(args.at(2), QByteArray("\xF0\x9F\x98\x80"));
-    QCOMPARE(args.at(3), QByteArray()); // an unpaired surrogate cannot be converted
-    QCOMPARE(args.at(4), QByteArray("--server=http://h:1"));
+    const std::vector<std::u16string> commandLine = {u"C:\\Zentrel.exe",
+                                                     u"--profile",
+                                                     u"\u0430\u043d\u043d\u0430",
+                                                     u"\U0001F600",
+                                                     std::u16string(1, char16_t(0xD800)),
+                                                     u"--server=http://h:1"};
+    const std::vector<std::string> args = entryArgumentsFromUtf16(commandLine);
+    QCOMPARE(args.size(), size_t(5));
+    QCOMPARE(args.at(0), std::string("--profile"));
+    QCOMPARE(args.at(1), std::string("\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0"));
+    QCOMPARE(args.at(2), std::string("\xF0\x9F\x98\x80"));
+    QCOMPARE(args.at(3), std::string()); // an unpaired surrogate cannot be converted
+    QCOMPARE(args.at(4), std::string("--server=http://h:1"));
   }
 };
 
