@@ -113,14 +113,13 @@ private slots:
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
       QSKIP("needs Xvfb and xprop");
-    const int number = unusedDisplayNumber();
-    QVERIFY(number > 0);
-    const QString display = QStringLiteral(":%1").arg(number);
+    // Xvfb picks a free display itself and names it on its standard output.
     QProcess server;
     server.start(QStringLiteral("Xvfb"),
-                 {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
