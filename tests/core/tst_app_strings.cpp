@@ -5,6 +5,91 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// Every key without a parameter, in Russian and English as the screens that show it quote it.
+struct QuotedText {
+  const char *key;
+  const char *ru;
+  const char *en;
+};
+static const QuotedText kQuotedTexts[] = {
+    {"accountCreationTitle", "Создание аккаунта", "Account creation"},
+    {"adjustPhotoHint", "Перетащите рамку и потяните за уголки, чтобы обрезать фото", "Drag the crop frame and pull the corners to crop the photo"},
+    {"cancelText", "Отмена", "Cancel"},
+    {"changePhoto", "Изменить фото", "Change photo"},
+    {"chats", "Чаты", "Chats"},
+    {"clearAction", "Очистить", "Clear"},
+    {"clearHistory", "Очистить историю", "Clear history"},
+    {"clearOnlyForMe", "Очистить только у себя", "Clear only for me"},
+    {"completeProfileHint", "Почти готово, осталось указать свое имя. Фамилию можно не указывать, а имя пользователя можно задать позже в настройках.", "Almost done - enter your name. Last name is optional, and you can set your username later in settings."},
+    {"connectionError", "Ошибка подключения к серверу", "Connection error"},
+    {"continueText", "Продолжить", "Continue"},
+    {"copyPhrase", "Копировать фразу", "Copy phrase"},
+    {"copyTextAction", "Копировать текст", "Copy text"},
+    {"createAccount", "Создать аккаунт", "Create account"},
+    {"cropPhoto", "Обрезать фото", "Crop photo"},
+    {"deleteText", "Удалить", "Delete"},
+    {"deleteChat", "Удалить чат", "Delete chat"},
+    {"deletedMessage", "Удалённое сообщение", "Deleted message"},
+    {"deleteForMe", "Удалить у себя", "Delete for me"},
+    {"deleteOnlyForMe", "Удалить только у себя", "Delete only for me"},
+    {"deletePhotoMessage", "Фото исчезнет из вашего профиля и у других пользователей", "The photo will be removed from your profile for you and other users"},
+    {"deletePhotoTitle", "Удалить аватарку?", "Delete avatar?"},
+    {"destructiveActionWarning", "Это нельзя будет отменить.", "This action cannot be undone."},
+    {"editAction", "Изменить", "Edit"},
+    {"editedMessageLabel", "изменено", "edited"},
+    {"editingMessage", "Редактирование", "Editing message"},
+    {"enterPhrase", "Введите 12 слов", "Enter 12 words"},
+    {"firstName", "Имя", "First name"},
+    {"firstNameRequired", "Имя обязательно", "First name is required"},
+    {"firstNameTooLong", "Имя не длиннее 60 символов", "First name must be 60 characters or less"},
+    {"forwardAction", "Переслать", "Forward"},
+    {"forwardDialogTitle", "Переслать кому", "Forward to"},
+    {"invalidPhrase", "Неверная секретная фраза", "Invalid secret phrase"},
+    {"invalidUsername", "Некорректное имя пользователя", "Invalid username"},
+    {"language", "Язык", "Language"},
+    {"lastName", "Фамилия", "Last name"},
+    {"lastNameTooLong", "Фамилия не длиннее 60 символов", "Last name must be 60 characters or less"},
+    {"lastSeenJustNowText", "был(а) только что", "last seen just now"},
+    {"lastSeenRecentlyText", "был(а) недавно", "last seen recently"},
+    {"login", "Войти", "Sign in"},
+    {"logout", "Выйти из аккаунта", "Log out"},
+    {"message", "Сообщение", "Message"},
+    {"myProfile", "Мой профиль", "My profile"},
+    {"noDialogsYet", "Диалогов пока нет", "No dialogs yet"},
+    {"noSearchResults", "Ничего не найдено", "Nothing found"},
+    {"noUsersFound", "Пользователи не найдены", "No users found"},
+    {"onlineText", "в сети", "online"},
+    {"pinAction", "Закрепить", "Pin"},
+    {"pinMessagePrompt", "Закрепить это сообщение?", "Pin this message?"},
+    {"pinnedMessage", "Закрепленное сообщение", "Pinned message"},
+    {"privacy", "Конфиденциальность", "Privacy"},
+    {"replyAction", "Ответить", "Reply"},
+    {"retry", "Повторить", "Retry"},
+    {"save", "Сохранить", "Save"},
+    {"savePhraseWarning", "Сохраните эти 12 слов. Если вы их потеряете, доступ восстановить не получится.", "Save these 12 words. If you lose them, access cannot be restored."},
+    {"searchPeopleHint", "Имя или username", "Name or username"},
+    {"searchPlaceholder", "Поиск", "Search"},
+    {"secureMessaging", "Безопасный мессенджер", "Secure messaging"},
+    {"secureStorageUnavailable", "Защищённое хранилище недоступно", "Secure storage is unavailable"},
+    {"selectAction", "Выделить", "Select"},
+    {"settings", "Настройки", "Settings"},
+    {"showOnlineStatus", "Показывать онлайн", "Show online status"},
+    {"showOnlineStatusHint", "Другие пользователи будут видеть, когда вы в сети", "Other users will be able to see when you are online"},
+    {"swipeLeftToCancel", "Влево - отмена", "Swipe left to cancel"},
+    {"typingStatus", "печатает", "typing"},
+    {"unpinAction", "Открепить", "Unpin"},
+    {"updateButton", "Обновить", "Update"},
+    {"updateRequiredBody", "Пожалуйста, обновите приложение, чтобы продолжить использование Zentrel.", "Please update the app to continue using Zentrel."},
+    {"updateRequiredTitle", "Вышла новая версия", "New version available"},
+    {"username", "Имя пользователя", "Username"},
+    {"usernameAvailable", "Имя пользователя доступно", "Username is available"},
+    {"usernameChecking", "Проверяем имя пользователя...", "Checking username..."},
+    {"usernameOptionalHint", "Имя пользователя можно не указывать", "Username is optional"},
+    {"usernameTaken", "Имя пользователя уже занято", "Username already taken"},
+    {"voiceMessage", "Голосовое сообщение", "Voice message"},
+    {"yourSecretPhrase", "Ваша секретная фраза", "Your secret phrase"},
+};
+
 class TestAppStrings : public QObject {
   Q_OBJECT
 
@@ -46,6 +131,33 @@ private slots:
       QVERIFY2(!en.isEmpty(), p.name());
       QVERIFY2(en != russian.at(i++), p.name());
     }
+  }
+
+  void everyKeyReadsAsQuoted_data() {
+    QTest::addColumn<QString>("ru");
+    QTest::addColumn<QString>("en");
+    for (const QuotedText &text : kQuotedTexts)
+      QTest::newRow(text.key) << QString::fromUtf8(text.ru) << QString::fromUtf8(text.en);
+  }
+
+  void everyKeyReadsAsQuoted() {
+    QFETCH(QString, ru);
+    QFETCH(QString, en);
+    const char *key = QTest::currentDataTag();
+    QCOMPARE(strings.property(key).toString(), ru);
+    AppLanguage::instance()->setEnglish();
+    QCOMPARE(strings.property(key).toString(), en);
+  }
+
+  void everyKeyIsInTheTable() {
+    // A key added without its row above would go unchecked.
+    QStringList quoted;
+    for (const QuotedText &text : kQuotedTexts)
+      quoted << QString::fromLatin1(text.key);
+    const QMetaObject *meta = strings.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+      if (meta->property(i).typeId() == QMetaType::QString)
+        QVERIFY2(quoted.contains(QString::fromLatin1(meta->property(i).name())), meta->property(i).name());
   }
 
   void parametrisedTexts_data() {
@@ -108,6 +220,9 @@ private slots:
     QTest::newRow("15 kept") << "abcdefghijklmno" << 15 << "abcdefghijklmno";
     QTest::newRow("16 cut") << "abcdefghijklmnop" << 15 << QString("abcdefghijklmno") + QChar(0x2026);
     QTest::newRow("16 with 20") << "abcdefghijklmnop" << 20 << "abcdefghijklmnop";
+    // -1: called without a length, which is 15.
+    QTest::newRow("15 kept by default") << "abcdefghijklmno" << -1 << "abcdefghijklmno";
+    QTest::newRow("16 cut by default") << "abcdefghijklmnop" << -1 << QString("abcdefghijklmno") + QChar(0x2026);
     QTest::newRow("empty") << "" << 15 << "";
     // U+1F600 is two code units; a cut at 15 would split it at position 14/15.
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
@@ -121,7 +236,7 @@ private slots:
     QFETCH(QString, name);
     QFETCH(int, maxLength);
     QFETCH(QString, expected);
-    QCOMPARE(AppStrings::truncateName(name, maxLength), expected);
+    QCOMPARE(maxLength < 0 ? AppStrings::truncateName(name) : AppStrings::truncateName(name, maxLength), expected);
   }
 
   void aSwitchNotifiesOnceAndTheSameValueNotAtAll() {

@@ -348,9 +348,16 @@ private slots:
     f.screen.reset();
     // The service's keep-alive and the held look-up's receive time-out only.
     QCOMPARE(f.t.clock.activeTimerCount(), 2);
+    const int requests = f.server.requestCount();
     sockets.send(0, QString::fromUtf8("{\"type\":\"message_created\"," + message(2, 1).mid(1)));
     f.server.answerHeld(ScriptedReply::json("{\"userId\":9}"));
+    QTRY_COMPARE(f.server.heldCount(), 0);
     QTest::qWait(100);
+    // Nothing was scheduled or asked for on the dead screen's behalf.
+    QCOMPARE(f.t.clock.activeTimerCount(), 1);
+    f.t.clock.advance(std::chrono::seconds(2));
+    QTest::qWait(50);
+    QCOMPARE(f.server.requestCount(), requests);
   }
 };
 

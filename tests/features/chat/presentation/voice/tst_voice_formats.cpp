@@ -201,12 +201,24 @@ private slots:
     QCOMPARE(VoiceTexts::formatVoiceDuration(ms), voice);
   }
 
-  void hintAndRateTexts() {
-    QCOMPARE(VoiceTexts::recordingHintText(true, true), QStringLiteral("Отпустите — отмена"));
-    QCOMPARE(VoiceTexts::recordingHintText(false, true), QStringLiteral("Для отмены отпустите курсор вне поля"));
-    QCOMPARE(VoiceTexts::recordingHintText(true, false), QStringLiteral("Release to cancel"));
-    QCOMPARE(VoiceTexts::recordingHintText(false, false), QStringLiteral("Release outside to cancel"));
+  void recordingHint_data() {
+    QTest::addColumn<bool>("cancelArmed");
+    QTest::addColumn<bool>("isRu");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("armed, ru") << true << true << "Отпустите — отмена";
+    QTest::newRow("not armed, ru") << false << true << "Для отмены отпустите курсор вне поля";
+    QTest::newRow("armed, en") << true << false << "Release to cancel";
+    QTest::newRow("not armed, en") << false << false << "Release outside to cancel";
+  }
 
+  void recordingHint() {
+    QFETCH(bool, cancelArmed);
+    QFETCH(bool, isRu);
+    QFETCH(QString, hint);
+    QCOMPARE(VoiceTexts::recordingHintText(cancelArmed, isRu), hint);
+  }
+
+  void rateTexts() {
     QStringList en, ru;
     for (double rate : VoiceTexts::playbackRates()) {
       en << VoiceTexts::playbackRateMenuItemText(false, rate);

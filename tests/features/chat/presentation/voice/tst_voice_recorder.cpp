@@ -336,11 +336,6 @@ private slots:
     QCOMPARE(m_host->startings, 0);
   }
 
-  void hintFollowsTheArmingAndTheLanguage() {
-    QCOMPARE(m_recorder->hintText(false, false), QStringLiteral("Release outside to cancel"));
-    QCOMPARE(m_recorder->hintText(true, true), QStringLiteral("Отпустите — отмена"));
-  }
-
 private:
   std::unique_ptr<TestContext> m_context;
   std::unique_ptr<Conversation> m_host;
