@@ -49,8 +49,8 @@ QCoro::Task<QString> ensureSessionIdIn(SecureKeyValueStore *store, Clock *clock)
   const std::optional<QString> existing = co_await readKey(store, key);
   if (existing && !existing->isEmpty())
     co_return *existing;
-  const qint64 now = clock ? clock->nowMs() : QDateTime::currentMSecsSinceEpoch();
-  const QString created = SecureStorageService::newSessionId(now * 1000);
+  const qint64 now = clock ? clock->nowMicroseconds() : SystemClock().nowMicroseconds();
+  const QString created = SecureStorageService::newSessionId(now);
   co_await writeKey(store, key, created);
   co_return created;
 }

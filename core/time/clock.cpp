@@ -39,6 +39,12 @@ QCoro::Task<> Clock::sleep(std::chrono::milliseconds interval) {
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
 
+qint64 SystemClock::nowMicroseconds() const {
+  // QDateTime keeps milliseconds only.
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::unique_ptr<ClockTimer> SystemClock::createTimer(QObject *parent) {
   return std::make_unique<QtClockTimer>(parent);
 }

@@ -35,6 +35,8 @@ public:
   virtual std::unique_ptr<ClockTimer> createTimer(QObject *parent = nullptr) = 0;
 
   qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+  // Microseconds since 1970-01-01 UTC; a clock that only keeps milliseconds gives them × 1000.
+  virtual qint64 nowMicroseconds() const { return nowMs() * 1000; }
 
   // A single-shot timer already running; the caller owns it and may stop it.
   std::unique_ptr<ClockTimer> startSingleShot(std::chrono::milliseconds interval, QObject *parent = nullptr);
@@ -47,5 +49,6 @@ public:
 class SystemClock final : public Clock {
 public:
   QDateTime now() const override;
+  qint64 nowMicroseconds() const override;
   std::unique_ptr<ClockTimer> createTimer(QObject *parent = nullptr) override;
 };

@@ -67,6 +67,8 @@ void ChatRealtimeService::closeChannel() {
 WebSocketClient *ChatRealtimeService::takeChannel() {
   WebSocketClient *channel = m_channel;
   m_channel = nullptr;
+  // What waited for this socket is stale by the time another one opens.
+  m_pendingTyping.clear();
   if (channel)
     QObject::disconnect(channel, nullptr, this, nullptr);
   return channel;
@@ -81,6 +83,7 @@ void ChatRealtimeService::openSocket() {
   QObject::connect(channel, &WebSocketClient::disconnected, this, &ChatRealtimeService::scheduleReconnect);
   QObject::connect(channel, &WebSocketClient::errorOccurred, this, &ChatRealtimeService::scheduleReconnect);
   QObject::connect(channel, &WebSocketClient::textMessageReceived, this, &ChatRealtimeService::handleMessage);
+  QObject::connect(channel, &WebSocketClient::connected, this, &ChatRealtimeService::flushPendingTyping);
   m_pingTimer->start(kPingInterval);
   channel->open(m_api.wsUriForUser(*m_currentUserId));
 }
@@ -113,11 +116,27 @@ void ChatRealtimeService::handleMessage(const QByteArray &frame) {
 }
 
 void ChatRealtimeService::sendTyping(qint64 receiverUserId, bool isTyping) {
-  if (!m_channel || !isOpen(m_channel))
+  if (!m_channel)
     return;
-  boost::json::object frame;
-  frame["type"] = "typing";
-  frame["receiverUserId"] = receiverUserId;
-  frame["isTyping"] = isTyping;
-  m_channel->sendTextMessage(QString::fromStdString(boost::json::serialize(frame)));
+  boost::json::object object;
+  object["type"] = "typing";
+  object["receiverUserId"] = receiverUserId;
+  object["isTyping"] = isTyping;
+  const QString frame = QString::fromStdString(boost::json::serialize(object));
+  if (isOpen(m_channel)) {
+    m_channel->sendTextMessage(frame);
+    return;
+  }
+  // Only the receiver's latest state matters to it; the list stays one entry per receiver.
+  m_pendingTyping.removeIf([&](const auto &entry) { return entry.first == receiverUserId; });
+  if (m_pendingTyping.size() >= kMaxPendingTyping)
+    m_pendingTyping.removeFirst();
+  m_pendingTyping.append({receiverUserId, frame});
+}
+
+void ChatRealtimeService::flushPendingTyping() {
+  const QList<std::pair<qint64, QString>> pending = std::exchange(m_pendingTyping, {});
+  for (const auto &entry : pending)
+    if (m_channel && isOpen(m_channel))
+      m_channel->sendTextMessage(entry.second);
 }

@@ -3,6 +3,7 @@
 #include "api_config.h"
 #include "chat_realtime_event.h"
 
+#include <QList>
 #include <QObject>
 
 #include <chrono>
@@ -37,6 +38,8 @@ public:
 
   static constexpr std::chrono::milliseconds kPingInterval{20000};
   static constexpr std::chrono::milliseconds kReconnectDelay{2000};
+  // Typing signals kept for a socket that is still opening (one per receiver).
+  static constexpr qsizetype kMaxPendingTyping = 16;
 
   ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent = nullptr);
   ~ChatRealtimeService() override;
@@ -48,7 +51,8 @@ public:
   // Stops everything: timers, the inbound frames, the socket (its close frame is written).
   // The user is kept; nothing reopens until the next `connect`.
   QCoro::Task<> disconnect();
-  // Fire and forget; dropped when no socket is open.
+  // Fire and forget; dropped when there is no socket. While the socket is still opening the
+  // latest signal for each receiver waits and goes out once it opens.
   void sendTyping(qint64 receiverUserId, bool isTyping);
 
   State state() const;
@@ -63,6 +67,7 @@ private:
   void scheduleReconnect();
   void handleMessage(const QByteArray &frame);
   void keepAlive();
+  void flushPendingTyping();
   // Detaches the current socket from this service and returns it, or null.
   WebSocketClient *takeChannel();
 
@@ -72,4 +77,5 @@ private:
   std::unique_ptr<ClockTimer> m_pingTimer;
   std::unique_ptr<ClockTimer> m_reconnectTimer;
   std::optional<qint64> m_currentUserId;
+  QList<std::pair<qint64, QString>> m_pendingTyping; // receiver, frame; for the opening socket
 };

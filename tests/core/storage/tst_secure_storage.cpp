@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -168,6 +169,25 @@ private slots:
     AWAIT_OK(renewed, storage.ensureSessionId());
     QVERIFY(!renewed->value->isEmpty());
     QVERIFY(*renewed->value != id);
+  }
+
+  void aNewSessionIdCarriesTheMicrosecondsOfItsMaking() {
+    // On the real clock, not the test's millisecond one.
+    SystemClock clock;
+    const SecureStorageService storage(store(), &clock);
+    QStringList fields;
+    for (int i = 0; i < 8; ++i) {
+      AWAIT_OK(emptied, storage.saveSessionId(QString()));
+      const qint64 before = clock.nowMicroseconds();
+      AWAIT_OK(created, storage.ensureSessionId());
+      const qint64 after = clock.nowMicroseconds();
+      const QString time = created->value->section(QLatin1Char('-'), 0, 0);
+      QVERIFY2(time.toLongLong() >= before && time.toLongLong() <= after, qPrintable(*created->value));
+      fields << time;
+    }
+    // Milliseconds times 1000 would end in 000 every time.
+    QVERIFY2(!std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.endsWith(QLatin1String("000")); }),
+             qPrintable(fields.join(u' ')));
   }
 
   void clearAuthSessionKeepsPreferenceAndEdits() {

@@ -147,6 +147,34 @@ private slots:
     QCOMPARE(service.state(), State::Open);
   }
 
+  void typingAskedForWhileOpeningGoesOutOnceOpen() {
+    ManualClock clock;
+    ScriptedWebSocketServer server;
+    ChatRealtimeService service(&clock, server.api());
+    startTask(service.connect(5));
+    QCOMPARE(service.state(), State::Opening);
+    service.sendTyping(9, true);
+    service.sendTyping(8, true);
+    service.sendTyping(9, false); // replaces the first: only a receiver's latest state counts
+    QTRY_VERIFY(server.isOpen(0));
+    QTRY_COMPARE(server.received(0), (QStringList{"{\"type\":\"typing\",\"receiverUserId\":8,\"isTyping\":true}",
+                                                  "{\"type\":\"typing\",\"receiverUserId\":9,\"isTyping\":false}"}));
+  }
+
+  void typingWaitingForASocketIsBounded() {
+    ManualClock clock;
+    ScriptedWebSocketServer server;
+    ChatRealtimeService service(&clock, server.api());
+    startTask(service.connect(5));
+    const qint64 receivers = ChatRealtimeService::kMaxPendingTyping + 10;
+    for (qint64 receiver = 1; receiver <= receivers; ++receiver)
+      service.sendTyping(receiver, true);
+    QTRY_VERIFY(server.isOpen(0));
+    QTRY_COMPARE(server.received(0).size(), qsizetype(ChatRealtimeService::kMaxPendingTyping));
+    // The newest are kept.
+    QVERIFY(server.received(0).last().contains(QStringLiteral("\"receiverUserId\":%1,").arg(receivers)));
+  }
+
   void typingWithoutASocketIsDropped() {
     ManualClock clock;
     ScriptedWebSocketServer server;
