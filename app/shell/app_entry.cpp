@@ -3,6 +3,7 @@
 #include "app_language.h"
 #include "app_router.h"
 #include "avatar_image_provider.h"
+#include "caret_blink.h"
 #include "chat_realtime_service.h"
 #include "clock.h"
 #include "routes.h"
@@ -41,6 +42,7 @@ bool AppEntry::main(QQuickView &view) {
   m_context.navigator = m_router.get();
   m_context.language = AppLanguage::instance();
   m_context.platform = &m_platform;
+  m_context.caretFlashTime = CaretBlink::takeOverPlatformBlink();
 
   // 4. Run the root of the interface at the start location.
   registerRoutes(*m_router, m_context);

@@ -3,6 +3,8 @@
 #include "api_config.h"
 #include "app_settings.h"
 
+#include <chrono>
+
 class AppLanguage;
 class ChatRealtimeService;
 class Clock;
@@ -24,4 +26,6 @@ struct AppContext {
   SecretClipboard *secretClipboard = nullptr;
   ApiConfig api;
   AppSettings settings;
+  // One blink cycle of the text carets (the platform's, read by the entry); zero: they stand still.
+  std::chrono::milliseconds caretFlashTime{1000};
 };

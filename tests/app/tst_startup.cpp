@@ -4,7 +4,9 @@
 #include "plugin_registration.h"
 #include "view_harness.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QQuickView>
 #include <QTemporaryFile>
 #include <QTest>
@@ -44,6 +46,8 @@ private slots:
     QList<PluginRegistration> plugins = defaultPluginRegistrations({});
     plugins.append({QStringLiteral("url_launcher"), [](PlatformServices &) { throw std::runtime_error("broken"); }});
     QVERIFY2(host.create(plugins), qPrintable(host.error()));
+    // The entry took the carets' blink over from Qt, whose own never stops.
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
 
     QQuickView *view = host.view();
     QCOMPARE(view->title(), QStringLiteral("Zentrel"));

@@ -78,6 +78,14 @@ int ManualClock::activeTimerCount() const {
   return int(std::count_if(m_timers.begin(), m_timers.end(), [](ManualTimer *t) { return t->m_active; }));
 }
 
+QStringList ManualClock::activeTimers() const {
+  QStringList timers;
+  for (ManualTimer *timer : m_timers)
+    if (timer->m_active)
+      timers << QStringLiteral("%1 ms %2").arg(timer->m_interval).arg(timer->m_singleShot ? "once" : "repeating");
+  return timers;
+}
+
 qint64 ManualClock::msUntilNextTimer() const {
   qint64 best = -1;
   for (ManualTimer *timer : m_timers)

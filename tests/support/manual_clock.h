@@ -3,6 +3,7 @@
 #include "clock.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
   void setNow(const QDateTime &now);
 
   int activeTimerCount() const;
+  // The running timers in the order they were created, as "8000 ms repeating" or "900 ms once",
+  // so a test can say which ones it expects and show the rest.
+  QStringList activeTimers() const;
   // Milliseconds until the next timer fires, or -1 when none is running.
   qint64 msUntilNextTimer() const;
 

@@ -1,4 +1,5 @@
 #include "app_language.h"
+#include "caret_blink.h"
 #include "chat_wallpaper.h"
 #include "conversation_fixture.h"
 #include "conversation_pane.h"
@@ -131,6 +132,8 @@ private slots:
   void reopeningScrollsToTheNewest();
   void wallpaperPaintsOncePerSize();
   void theDialogListHostsIt();
+  void caretBlinksUntilTheTimeOutAndAgainOnInput();
+  void olderMessagesSpinnerTurnsOnlyInView();
 };
 
 void ChatScreenViewTest::desktopLooksRight() {
@@ -429,6 +432,67 @@ void ChatScreenViewTest::theDialogListHostsIt() {
   QTest::keyClick(f.harness.view(), Qt::Key_Escape);
   QCOMPARE(closed, 1);
   QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::caretBlinksUntilTheTimeOutAndAgainOnInput() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 5)));
+  f.focusField();
+  CaretBlink *blink = f.state->caret();
+  QQuickItem *caret = findItem(f.field(), "composerCaret");
+  QVERIFY(caret);
+  // The field's own 1 px caret in its text colour, one line high.
+  QCOMPARE(caret->width(), 1.0);
+  QVERIFY(caret->height() > 14 && caret->height() < 24);
+  QCOMPARE(caret->property("color").value<QColor>(), QColor(Qt::white));
+  QVERIFY(blink->blinking());
+  QVERIFY(caret->isVisible());
+  f.t.clock.advance(500ms);
+  QVERIFY(!caret->isVisible());
+
+  f.t.clock.advance(9500ms);
+  QVERIFY(!blink->blinking());
+  QVERIFY(caret->isVisible());
+  f.t.clock.advance(20s);
+  QVERIFY(caret->isVisible());
+
+  // A key that moves nothing wakes it, and so does a click into the field.
+  QTest::keyClick(f.harness.view(), Qt::Key_Shift);
+  QVERIFY(blink->blinking());
+  f.t.clock.advance(10s);
+  QVERIFY(!blink->blinking());
+  f.harness.click(f.field());
+  QVERIFY(blink->blinking());
+  typeText(f.harness.view(), "hi");
+  f.t.clock.advance(9s);
+  QVERIFY(blink->blinking());
+
+  // Focus elsewhere: hidden, and its timer stops.
+  f.harness.find("messageList")->forceActiveFocus();
+  QVERIFY(!caret->isVisible());
+  QVERIFY(!blink->blinking());
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::olderMessagesSpinnerTurnsOnlyInView() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(51, 100), true));
+  QQuickItem *spinner = f.harness.find("olderMessagesSpinner");
+  QVERIFY(spinner);
+  // Older messages exist, but their end is far above the newest rows.
+  QVERIFY(spinner->isVisible());
+  QVERIFY(!spinner->property("running").toBool());
+
+  f.http.setDefaultReply(ScriptedReply::hold());
+  QQuickItem *view = f.harness.find("messageList");
+  QMetaObject::invokeMethod(view, "positionViewAtEnd");
+  f.harness.grab();
+  QTRY_VERIFY(spinner->property("running").toBool());
+  QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+  f.harness.grab();
+  QTRY_VERIFY(!spinner->property("running").toBool());
+  while (f.http.heldCount() > 0)
+    f.http.answerHeld(page(messages(1, 50), false));
 }
 
 QTEST_MAIN(ChatScreenViewTest)

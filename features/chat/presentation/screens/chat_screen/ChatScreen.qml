@@ -110,6 +110,10 @@ FocusScope {
                 boundsBehavior: Flickable.StopAtBounds
                 reuseItems: true
                 cacheBuffer: 320
+                // No current item: it would pull an invisible highlight after every insert at
+                // 400 px/s, drawing frames for seconds.
+                currentIndex: -1
+                highlightFollowsCurrentItem: false
 
                 // The newest end (at the bottom of the reversed list): a little air.
                 header: Item {
@@ -118,12 +122,18 @@ FocusScope {
                 }
                 // The oldest end: a progress indicator while older messages exist.
                 footer: Item {
+                    id: olderEnd
                     width: ListView.view ? ListView.view.width : 0
                     height: screen.store.hasMore ? 48 : 0
                     Spinner {
+                        objectName: "olderMessagesSpinner"
                         anchors.centerIn: parent
                         size: 24
                         visible: screen.store.hasMore
+                        // The view keeps its footer while it is scrolled away: turning there would
+                        // draw a frame after frame nobody sees.
+                        running: visible && olderEnd.y + olderEnd.height > list.contentY
+                                 && olderEnd.y < list.contentY + list.height
                     }
                 }
 
@@ -152,6 +162,7 @@ FocusScope {
                 width: parent.width
                 composer: screen.state.composer
                 recorder: screen.state.voiceRecorder
+                caret: screen.state.caret
                 desktop: screen.desktop
                 showDivider: screen.desktop && screen.state.composer.mode === ChatComposer.Plain
             }

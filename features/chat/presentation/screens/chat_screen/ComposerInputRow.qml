@@ -11,6 +11,7 @@ Rectangle {
 
     required property ChatComposer composer
     required property VoiceRecorder recorder
+    required property CaretBlink caret
     property bool desktop: true
     // Shown above the row while no context bar is.
     property bool showDivider: true
@@ -68,8 +69,10 @@ Rectangle {
                 topPadding: 10
                 bottomPadding: 10
                 background: null
+                cursorDelegate: BlinkingCaret { objectName: "composerCaret"; blink: root.caret }
 
                 Keys.onPressed: (event) => {
+                    root.caret.restart()
                     if (root.composer.handleEnterKey(event.key, event.modifiers, event.isAutoRepeat))
                         event.accepted = true
                 }

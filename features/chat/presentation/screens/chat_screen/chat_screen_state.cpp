@@ -1,6 +1,7 @@
 #include "chat_screen_state.h"
 
 #include "app_language.h"
+#include "caret_blink.h"
 #include "chat_composer.h"
 #include "chat_header_state.h"
 #include "chat_message_store.h"
@@ -26,6 +27,7 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_store = std::make_unique<ChatMessageStore>(*this);
   m_header = std::make_unique<ChatHeaderState>(*this);
   m_composer = std::make_unique<ChatComposer>(*this);
+  m_caret = std::make_unique<CaretBlink>(*context.clock, context.caretFlashTime);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
   m_voice = std::make_unique<ChatVoice>(*this);
   m_actions = std::make_unique<MessageActions>(*this);

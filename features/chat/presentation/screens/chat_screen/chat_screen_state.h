@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class CaretBlink;
 class ChatComposer;
 class ChatHeaderState;
 class ChatVoice;
@@ -36,6 +37,7 @@ class MessageForwarding;
 // teardown stops every timer, request result and subscription.
 class ChatScreenState : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("caret_blink.h")
   Q_MOC_INCLUDE("chat_composer.h")
   Q_MOC_INCLUDE("chat_header_state.h")
   Q_MOC_INCLUDE("chat_message_store.h")
@@ -61,6 +63,8 @@ class ChatScreenState : public QObject {
   Q_PROPERTY(MessageListModel *messages READ messages CONSTANT)
   Q_PROPERTY(ChatMessageStore *store READ store CONSTANT)
   Q_PROPERTY(ChatComposer *composer READ composer CONSTANT)
+  // The composer field's caret.
+  Q_PROPERTY(CaretBlink *caret READ caret CONSTANT)
   Q_PROPERTY(ChatHeaderState *header READ header CONSTANT)
   Q_PROPERTY(MessageListController *list READ listController CONSTANT)
   Q_PROPERTY(MessageNavigator *navigator READ navigator CONSTANT)
@@ -132,6 +136,7 @@ public:
   MessageListModel *messages() const { return m_messages.get(); }
   ChatMessageStore *store() const { return m_store.get(); }
   ChatComposer *composer() const { return m_composer.get(); }
+  CaretBlink *caret() const { return m_caret.get(); }
   ChatHeaderState *header() const { return m_header.get(); }
   ChatRealtimeHandler *realtime() const { return m_realtime.get(); }
   VoiceRecorder *voiceRecorder() const;
@@ -170,6 +175,7 @@ private:
   std::unique_ptr<ChatMessageStore> m_store;
   std::unique_ptr<ChatHeaderState> m_header;
   std::unique_ptr<ChatComposer> m_composer;
+  std::unique_ptr<CaretBlink> m_caret;
   std::unique_ptr<ChatRealtimeHandler> m_realtime;
   std::unique_ptr<ChatVoice> m_voice;
   std::unique_ptr<MessageActions> m_actions;

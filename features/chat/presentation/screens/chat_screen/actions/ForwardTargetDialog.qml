@@ -97,6 +97,9 @@ Popup {
                 visible: root.dialog !== null && !root.dialog.busy
                 model: root.dialog ? root.dialog.items : null
                 boundsBehavior: Flickable.StopAtBounds
+                // No current item, and so no highlight animating after it.
+                currentIndex: -1
+                highlightFollowsCurrentItem: false
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: ButtonBase {

@@ -3,6 +3,7 @@
 #include "adaptive_layout.h"
 #include "app_strings.h"
 #include "await_signal.h"
+#include "caret_blink.h"
 #include "chats_desktop_frame.h"
 #include "chats_dialog_actions.h"
 #include "chats_list_state.h"
@@ -19,7 +20,8 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
                                    std::function<void()> desktopMenuAction, ConversationFactory conversationFactory,
                                    QObject *parent)
     : QObject(parent), m_context(context), m_list(new ChatsListState(context, this)),
-      m_frame(new ChatsDesktopFrame(this)), m_realtime(new ChatsRealtimeHandler(m_list, this)),
+      m_frame(new ChatsDesktopFrame(this)), m_searchCaret(new CaretBlink(*context.clock, context.caretFlashTime, this)),
+      m_realtime(new ChatsRealtimeHandler(m_list, this)),
       m_search(new ChatsSearch(m_list, m_frame, this)), m_actions(new ChatsDialogActions(m_list, this)),
       m_desktopMenuAction(std::move(desktopMenuAction)), m_conversationFactory(std::move(conversationFactory)) {
   QObject::connect(m_list, &ChatsListState::loadingChanged, this, &ChatsScreenState::loadingChanged);

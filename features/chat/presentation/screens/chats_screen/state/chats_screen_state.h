@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class CaretBlink;
 class ChatsDialogActions;
 class ChatsListState;
 class ChatsRealtimeHandler;
@@ -30,11 +31,14 @@ class ChatsScreenState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Created by the home screen")
+  Q_MOC_INCLUDE("caret_blink.h")
   Q_PROPERTY(DialogListModel *dialogsModel READ dialogsModel CONSTANT)
   Q_PROPERTY(DialogListModel *pinnedModel READ pinnedModel CONSTANT)
   Q_PROPERTY(DialogListModel *unpinnedModel READ unpinnedModel CONSTANT)
   Q_PROPERTY(DialogListModel *searchModel READ searchModel CONSTANT)
   Q_PROPERTY(ChatsDesktopFrame *desktopFrame READ desktopFrame CONSTANT)
+  // The search field's caret.
+  Q_PROPERTY(CaretBlink *searchCaret READ searchCaret CONSTANT)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
   Q_PROPERTY(bool isSearching READ isSearching NOTIFY searchingChanged)
   Q_PROPERTY(bool showsSearchResults READ showsSearchResults NOTIFY searchingChanged)
@@ -64,6 +68,7 @@ public:
   ChatsSearch *search() const { return m_search; }
   ChatsDialogActions *actions() const { return m_actions; }
   ChatsDesktopFrame *desktopFrame() const { return m_frame; }
+  CaretBlink *searchCaret() const { return m_searchCaret; }
 
   DialogListModel *dialogsModel() const;
   DialogListModel *pinnedModel() const;
@@ -128,6 +133,7 @@ private:
   const AppContext &m_context;
   ChatsListState *m_list;
   ChatsDesktopFrame *m_frame;
+  CaretBlink *m_searchCaret;
   ChatsRealtimeHandler *m_realtime;
   ChatsSearch *m_search;
   ChatsDialogActions *m_actions;

@@ -23,6 +23,9 @@ AppTextField {
     fillColor: "#2B2D3A"
     borderWidth: 0
     focusedBorderWidth: 0
+    cursorDelegate: BlinkingCaret { objectName: "searchCaret"; blink: root.screen.searchCaret }
+
+    Keys.onPressed: root.screen.searchCaret.restart()
 
     onTextEdited: screen.searchText = text
     onActiveFocusChanged: screen.searchFocused = activeFocus

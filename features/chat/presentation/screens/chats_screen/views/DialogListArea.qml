@@ -43,6 +43,10 @@ Item {
         visible: !root.screen.isLoading && root.rowCount > 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Rows show their selection themselves. A current item would make the view move an
+        // invisible highlight after it at 400 px/s whenever rows shift, drawing frames for seconds.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         model: root.model
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         header: root.pinnedCount > 0 ? pinnedHeader : null
