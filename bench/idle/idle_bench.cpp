@@ -13,6 +13,7 @@
 // requests are answered.
 //
 //   build/bin/idle_bench [--dialogs 10,200,1000] [--conversation 200] [--rest-seconds 30] [--runs 5]
+//                        [--grab conversation.png]
 //
 // It runs itself in a private D-Bus session with an unlocked keyring of its own, on its own Xvfb
 // unless DISPLAY is set, with temporary data folders, against a scripted loopback server.
@@ -22,6 +23,8 @@
 #include "measured_child.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -39,6 +42,7 @@ struct Options {
   int conversationDialogs = 200;
   int restSeconds = 30;
   int runs = 5;
+  QString grabTo; // a PNG of the conversation at rest, to look at
 };
 
 struct StartFigures {
@@ -65,6 +69,8 @@ Options parseOptions(const QStringList &args) {
       o.restSeconds = std::max(1, value.toInt());
     } else if (name == QLatin1String("--runs")) {
       o.runs = std::max(1, value.toInt());
+    } else if (name == QLatin1String("--grab")) {
+      o.grabTo = QFileInfo(value).absoluteFilePath();
     }
   }
   return o;
@@ -228,6 +234,10 @@ int main(int argc, char **argv) {
     client.waitFor([&] { return monotonicUs() - openedUs >= kCaretSettleUs; }, 15000);
     server.resetRequests();
     conversationRest = client.measureRest(options.restSeconds);
+    if (!options.grabTo.isEmpty()) {
+      client.send("grab " + QFile::encodeName(options.grabTo));
+      client.waitFor([&] { return client.fact("grabbed").has_value(); }, 10000);
+    }
     conversationRequests = requestsText(server.requests());
   }
 

@@ -95,6 +95,8 @@ private:
         say("frames " + QByteArray::number(m_frames));
       else if (words.value(0) == "open")
         open(words.value(1));
+      else if (words.value(0) == "grab")
+        say(m_window->grabWindow().save(QString::fromLocal8Bit(words.value(1))) ? "grabbed 1" : "grabbed 0");
     }
   }
 

@@ -9,7 +9,7 @@
 //   opened <us> <focused>       the conversation clicked open shows its composer (client only)
 //   frames <count>              frames drawn so far, when asked
 // and takes commands on stdin: "open <peer id>" clicks that dialog's row, "frames" asks for the
-// count. Between them nothing of the probe runs: it adds no timer and no wake-up of its own.
+// count, "grab <file.png>" saves what the window shows. Between them nothing of the probe runs: it adds no timer and no wake-up of its own.
 
 qint64 monotonicUs();
 
