@@ -1,4 +1,5 @@
 #include "app_language.h"
+#include "caret_blink.h"
 #include "chats_desktop_frame.h"
 #include "chats_realtime_handler.h"
 #include "chats_screen_fixture.h"
@@ -148,6 +149,14 @@ private slots:
     QTest::mouseClick(h.view(), Qt::RightButton, Qt::NoModifier, centreOf(h.find("dialog-item-7")));
     QTest::qWait(100);
     QVERIFY(!f.screen->activeRequest());
+    // The search field's caret rests like the composer's: still after 10 s, blinking on a key.
+    CaretBlink *caret = f.screen->searchCaret();
+    QVERIFY(caret->blinking());
+    f.t.clock.advance(CaretBlink::kBlinkTimeout);
+    QVERIFY(!caret->blinking());
+    QVERIFY(findItem(field, "searchCaret")->isVisible());
+    QTest::keyClick(h.view(), Qt::Key_Shift);
+    QVERIFY(caret->blinking());
     h.savePng(QStringLiteral("chats_desktop_search"));
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join("\n")));
   }
