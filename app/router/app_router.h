@@ -38,7 +38,7 @@ public:
   void go(const QString &path, const QVariant &value = {}) override;
   QCoro::Task<> push(const QString &path) override;
   // Closes the top page when it was pushed; the first page is never closed this way.
-  Q_INVOKABLE void pop();
+  Q_INVOKABLE void pop() override;
 
   QString currentPath() const;
   QObject *currentState() const;

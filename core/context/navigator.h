@@ -14,4 +14,6 @@ public:
   virtual void go(const QString &path, const QVariant &value = {}) = 0;
   // Puts the target page on top; completes when that page is closed.
   virtual QCoro::Task<> push(const QString &path) = 0;
+  // Closes the top page when it was pushed; the page below shows again.
+  virtual void pop() = 0;
 };

@@ -11,12 +11,12 @@
 
 #include <qcoro/qcorotask.h>
 
-// The one question the conversation shows at a time (a message menu, a confirmation, the
-// forward target dialog). Asking again dismisses the open one first.
+// The one question a screen shows at a time (a menu, a confirmation, a dialog). Asking again
+// dismisses the open one first.
 class UiRequestSlot : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("Owned by the conversation")
+  QML_UNCREATABLE("Owned by a screen's state")
   Q_PROPERTY(UiRequest *activeRequest READ activeRequest NOTIFY activeRequestChanged)
 
 public:
