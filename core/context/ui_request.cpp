@@ -25,8 +25,9 @@ void UiRequest::finish(std::optional<QVariant> choice) {
 }
 
 QCoro::Task<std::optional<QVariant>> UiRequest::wait() {
+  // A copy: QCoro 0.8 moves from a named lvalue given to co_return, which would empty m_result.
   if (m_finished)
-    co_return m_result;
+    co_return std::optional<QVariant>(m_result);
   QPointer<UiRequest> self(this);
   std::optional<QVariant> answer;
   // The result is copied out inside the emission, in case the request dies right after.

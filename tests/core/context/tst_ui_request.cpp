@@ -53,6 +53,8 @@ private slots:
     auto task = w.run(&request);
     QVERIFY(w.done);
     QCOMPARE(w.answer->toBool(), true);
+    // The answer stays with the request for whoever reads it next.
+    QCOMPARE(request.result(), std::optional<QVariant>(true));
   }
 };
 
