@@ -4,11 +4,13 @@
 #include "media_backend.h"
 #include "qt_audio_player.h"
 #include "qt_audio_recorder.h"
+#include "quick_file_picker.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegistration> &registrations,
                             std::FILE *console) {
@@ -29,12 +31,12 @@ int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegist
 
 QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
   QList<PluginRegistration> list;
-  // The open-file dialog (after the audio player) and the image picker (after the audio recorder)
-  // join this list as their desktop implementations land.
   list.append({QStringLiteral("audio_player"), [](PlatformServices &services) {
                  selectMediaBackend();
                  services.makeAudioPlayer = [] { return std::make_unique<QtAudioPlayer>(); };
                }});
+  list.append({QStringLiteral("file_picker"),
+               [](PlatformServices &services) { services.filePicker = std::make_unique<QuickFilePicker>(); }});
   list.append({QStringLiteral("secure_storage"), [profile](PlatformServices &services) {
                  services.secureStore =
                      std::make_unique<KeychainSecureStore>(KeychainSecureStore::serviceNameForProfile(profile));
@@ -42,6 +44,12 @@ QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
   list.append({QStringLiteral("audio_recorder"), [](PlatformServices &services) {
                  selectMediaBackend();
                  services.makeAudioRecorder = [] { return std::make_unique<QtAudioRecorder>(); };
+               }});
+  // On the desktop the image picker is the open-file dialog with image types.
+  list.append({QStringLiteral("image_picker"), [](PlatformServices &services) {
+                 if (!services.filePicker)
+                   throw std::runtime_error("the open-file dialog is not registered");
+                 services.imagePicker = std::make_unique<FileImagePicker>(*services.filePicker);
                }});
   list.append({QStringLiteral("app_info"),
                [](PlatformServices &services) { services.appInfo = std::make_unique<BuildAppInfo>(); }});

@@ -5,6 +5,7 @@
 #include "audio_player.h"
 #include "audio_recorder.h"
 #include "clipboard.h"
+#include "file_picker.h"
 #include "image_picker.h"
 #include "secure_key_value_store.h"
 #include "url_launcher.h"
@@ -15,6 +16,7 @@
 // The platform services the application uses. A service whose registration failed stays empty
 // and only its features fail, when used.
 struct PlatformServices {
+  std::unique_ptr<FilePicker> filePicker;
   std::unique_ptr<SecureKeyValueStore> secureStore;
   std::unique_ptr<ImagePicker> imagePicker;
   std::unique_ptr<AppInfo> appInfo;
