@@ -4,7 +4,10 @@
 #include "chats_screen_state.h"
 #include "complete_profile_screen_state.h"
 #include "create_phrase_screen_state.h"
+#include "dropped_task.h"
 #include "home_screen_state.h"
+#include "navigator.h"
+#include "profile_screen_state.h"
 #include "restore_phrase_screen_state.h"
 #include "signed_in_user.h"
 #include "update_required_screen_state.h"
@@ -34,11 +37,15 @@ void registerRoutes(AppRouter &router, const AppContext &context) {
                   });
   router.addRoute(QStringLiteral("/update-required"), view("Auth", "UpdateRequiredScreen"),
                   [ctx](const QVariant &) { return new UpdateRequiredScreenState(*ctx); });
-  // Both forms of the home body are the dialog list for now; the desktop rail's menu button gets
-  // its action with the home layouts.
+  // Both forms of the home body are the dialog list for now; until the home layouts bring their
+  // sidebar, the desktop rail's menu button opens the profile page.
   router.addRoute(QStringLiteral("/home"), view("Home", "HomeScreen"), [ctx](const QVariant &) {
     return new HomeScreenState(*ctx, nullptr, [](const AppContext &context, bool) {
-      return HomeScreenState::Body{ChatsScreenState::viewUrl(), new ChatsScreenState(context)};
+      const auto openProfile = [&context] { runDropped(context.navigator->push(QStringLiteral("/profile"))); };
+      return HomeScreenState::Body{ChatsScreenState::viewUrl(), new ChatsScreenState(context, nullptr, openProfile)};
     });
   });
+  // The full page with its own title bar; the desktop home shows the embedded panel instead.
+  router.addRoute(QStringLiteral("/profile"), ProfileScreenState::viewUrl(),
+                  [ctx](const QVariant &) { return new ProfileScreenState(*ctx, false); });
 }

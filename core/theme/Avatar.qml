@@ -16,6 +16,8 @@ Item {
     property real iconSize: size * 0.5
     property color borderColor: "transparent"
     property real borderWidth: 0
+    // The picture has arrived (a failed or missing one leaves the tinted disc).
+    readonly property bool ready: image.status === Image.Ready
 
     implicitWidth: size
     implicitHeight: size

@@ -94,6 +94,12 @@ QStringList ViewHarness::visibleTexts() const {
   return out;
 }
 
+QStringList ViewHarness::windowTexts() const {
+  QStringList out;
+  collectTexts(m_view->contentItem(), out);
+  return out;
+}
+
 void ViewHarness::resize(QSize size) {
   m_view->resize(size);
   QTest::qWait(0);

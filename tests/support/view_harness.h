@@ -38,6 +38,8 @@ public:
   QQuickItem *find(const QString &objectName) const;
   // Texts of every visible Text item, in tree order.
   QStringList visibleTexts() const;
+  // The same over the whole window, popups in its overlay included.
+  QStringList windowTexts() const;
 
   void resize(QSize size);
   // Renders a frame and yields it.
