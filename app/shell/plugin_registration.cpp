@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 
 int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegistration> &registrations,
                             std::FILE *console) {
@@ -47,9 +46,7 @@ QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
                }});
   // On the desktop the image picker is the open-file dialog with image types.
   list.append({QStringLiteral("image_picker"), [](PlatformServices &services) {
-                 if (!services.filePicker)
-                   throw std::runtime_error("the open-file dialog is not registered");
-                 services.imagePicker = std::make_unique<FileImagePicker>(*services.filePicker);
+                 services.imagePicker = std::make_unique<FileImagePicker>(services.filePicker);
                }});
   list.append({QStringLiteral("app_info"),
                [](PlatformServices &services) { services.appInfo = std::make_unique<BuildAppInfo>(); }});

@@ -48,7 +48,9 @@ QCoro::Task<std::optional<QByteArray>> FileImagePicker::pickImage(qint64 maxByte
   const QString title =
       AppStrings::instance()->isRu() ? QString::fromUtf8("Выберите фото") : QStringLiteral("Choose a photo");
   const QStringList filters(imageNameFilter());
-  const std::optional<QString> path = co_await m_files.pickFile(title, filters);
+  if (!m_files)
+    throw std::runtime_error("the open-file dialog is not registered");
+  const std::optional<QString> path = co_await m_files->pickFile(title, filters);
   if (!path)
     co_return std::nullopt;
   co_return readLimited(*path, maxBytes);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -23,10 +24,12 @@ public:
 };
 
 // The desktop image picker: the open-file dialog with the image types this build can decode,
-// then the chosen file's bytes. A file that cannot be read fails with std::runtime_error.
+// then the chosen file's bytes. A file that cannot be read fails with std::runtime_error, and so
+// does a pick while the open-file dialog is not registered.
 class FileImagePicker final : public ImagePicker {
 public:
-  explicit FileImagePicker(FilePicker &files) : m_files(files) {}
+  // The dialog is looked up at each pick, so the two plug-ins register independently.
+  explicit FileImagePicker(const std::unique_ptr<FilePicker> &files) : m_files(files) {}
 
   QCoro::Task<std::optional<QByteArray>> pickImage(qint64 maxBytes) override;
 
@@ -37,5 +40,5 @@ public:
   static QByteArray readLimited(const QString &path, qint64 maxBytes);
 
 private:
-  FilePicker &m_files;
+  const std::unique_ptr<FilePicker> &m_files;
 };

@@ -33,8 +33,10 @@ namespace {
 // have its row here, so a new one cannot join the list untested.
 const QList<std::pair<QString, bool (*)(const PlatformServices &)>> kServiceChecks = {
     {QStringLiteral("audio_player"), [](const PlatformServices &s) { return bool(s.makeAudioPlayer); }},
+    {QStringLiteral("file_picker"), [](const PlatformServices &s) { return bool(s.filePicker); }},
     {QStringLiteral("secure_storage"), [](const PlatformServices &s) { return bool(s.secureStore); }},
     {QStringLiteral("audio_recorder"), [](const PlatformServices &s) { return bool(s.makeAudioRecorder); }},
+    {QStringLiteral("image_picker"), [](const PlatformServices &s) { return bool(s.imagePicker); }},
     {QStringLiteral("app_info"), [](const PlatformServices &s) { return bool(s.appInfo); }},
     {QStringLiteral("app_directories"), [](const PlatformServices &s) { return bool(s.appDirectories); }},
     {QStringLiteral("url_launcher"), [](const PlatformServices &s) { return bool(s.urlLauncher); }},
@@ -109,6 +111,7 @@ private slots:
     QTest::newRow("/create with a pair") << "/create" << pair << "Auth/CreatePhraseScreen" << "CreatePhraseScreenState";
     QTest::newRow("/restore") << "/restore" << QVariant() << "Auth/RestorePhraseScreen" << "RestorePhraseScreenState";
     QTest::newRow("/home") << "/home" << QVariant() << "Home/HomeScreen" << "HomeScreenState";
+    QTest::newRow("/profile") << "/profile" << QVariant() << "Settings/ProfileScreen" << "ProfileScreenState";
     QTest::newRow("/complete-profile") << "/complete-profile" << pair << "Auth/CompleteProfileScreen"
                                        << "CompleteProfileScreenState";
     QTest::newRow("/update-required") << "/update-required" << QVariant() << "Auth/UpdateRequiredScreen"
@@ -156,7 +159,7 @@ private slots:
       checked << check.first;
     QCOMPARE(names, checked);
     // The module-side registrations the host's plug-ins need.
-    for (const char *needed : {"secure_storage", "app_info", "app_directories", "url_launcher"})
+    for (const char *needed : {"file_picker", "secure_storage", "image_picker", "app_info", "app_directories", "url_launcher"})
       QVERIFY2(names.contains(QLatin1String(needed)), needed);
 
     PlatformServices services;

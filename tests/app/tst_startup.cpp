@@ -40,27 +40,6 @@ private slots:
     QVERIFY(out.contains(QStringLiteral("no launcher here")));
   }
 
-  void theDesktopPluginsRegisterInOrderAndTheImagePickerNeedsTheFileDialog() {
-    QStringList names;
-    for (const PluginRegistration &r : defaultPluginRegistrations({}))
-      names << r.name;
-    QCOMPARE(names, (QStringList{"audio_player", "file_picker", "secure_storage", "audio_recorder", "image_picker",
-                                 "app_info", "app_directories", "url_launcher", "clipboard"}));
-    PlatformServices services;
-    QCOMPARE(registerPlatformPlugins(services, defaultPluginRegistrations({})), 0);
-    QVERIFY(services.filePicker && services.imagePicker);
-
-    // Without the open-file dialog the image picker reports itself and stays empty.
-    QList<PluginRegistration> withoutDialog = defaultPluginRegistrations({});
-    withoutDialog.removeAt(1);
-    PlatformServices partial;
-    std::FILE *console = std::tmpfile();
-    QCOMPARE(registerPlatformPlugins(partial, withoutDialog, console), 1);
-    std::fclose(console);
-    QVERIFY(!partial.imagePicker);
-    QVERIFY(partial.appInfo);
-  }
-
   void startsAtTheWelcomeScreenEvenWithAFailingPlugin() {
     AppLanguage::instance()->setRussian();
     HostWindow host({"--server", "http://127.0.0.1:9"});

@@ -40,8 +40,10 @@ class TestFilePicker : public QObject {
 private slots:
   void theImagePickerReadsTheChosenFileWithinItsLimit() {
     QTemporaryDir dir;
-    AnsweringFilePicker files;
-    FileImagePicker picker(files);
+    auto answering = std::make_unique<AnsweringFilePicker>();
+    AnsweringFilePicker &files = *answering;
+    std::unique_ptr<FilePicker> dialog = std::move(answering);
+    FileImagePicker picker(dialog);
 
     files.answer = writeFile(dir, QStringLiteral("photo.png"), QByteArray(100, 'x'));
     AWAIT_OK(read, picker.pickImage(100));
@@ -57,6 +59,9 @@ private slots:
     files.answer.reset();
     AWAIT_OK(cancelled, picker.pickImage(100));
     QVERIFY(!cancelled->value->has_value());
+    // Without the open-file dialog a pick fails, it does not pretend the user cancelled.
+    dialog.reset();
+    AWAIT_FAILS(noDialog, picker.pickImage(100), std::runtime_error);
   }
 
   void theQuickDialogOpensOverTheWindowAndAnswers() {
