@@ -1,5 +1,6 @@
 #include "conversation_participants.h"
 
+#include "display_text.h"
 #include "message_markup.h"
 #include "plain_text.h"
 
@@ -11,12 +12,8 @@ QString ConversationParticipants::displayNameForUserId(qint64 userId) const {
   if (m_ownUserId && *m_ownUserId == userId)
     return m_isRu ? QStringLiteral("Вы") : QStringLiteral("You");
   if (m_peerProfile) {
-    const QString fullName = PlainText::trim(m_peerProfile->fullName());
-    if (!fullName.isEmpty())
-      return fullName;
-    const QString username = PlainText::trim(m_peerProfile->username().value_or(QString()));
-    if (!username.isEmpty())
-      return QLatin1Char('@') + username;
+    if (const QString name = DisplayText::nameOf(*m_peerProfile); !name.isEmpty())
+      return name;
   }
   return m_title;
 }

@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <ctime>
@@ -34,6 +36,7 @@ private slots:
   void linkAddress_data();
   void linkAddress();
   void styledTextEscapesTheMessage();
+  void linkFinderAgreesWithThePattern();
 
   void messageTime_data();
   void messageTime();
@@ -181,6 +184,66 @@ void ConversationRulesTest::styledTextEscapesTheMessage() {
   QVERIFY(MessageLinkifier::styledText(QStringLiteral("no links <here>")).isEmpty());
   QCOMPARE(MessageLinkifier::linkAt(QStringLiteral("a.io b.io"), 1), QStringLiteral("b.io"));
   QVERIFY(!MessageLinkifier::linkAt(QStringLiteral("a.io"), 1));
+}
+
+namespace {
+
+// The link rule as the pattern states it, run by a backtracking engine: slow on long texts, but
+// the plain statement of what the finder must find.
+Spans linkifyByThePattern(const QString &text) {
+  static const QString notStop =
+      QStringLiteral("[^\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"
+                     "\\x{3000}\\x{FEFF}<>\"]");
+  static const QRegularExpression pattern(QStringLiteral("(https?:\\/\\/%1+)|(www\\.%1+\\.[a-zA-Z]{2,}%1*)|"
+                                                         "([a-zA-Z0-9][a-zA-Z0-9-]*(?:\\.[a-zA-Z0-9-]+)*\\.[a-zA-Z]{2,}"
+                                                         "(?:\\/%1*)?)")
+                                              .arg(notStop));
+  static const QRegularExpression dotLetters(QStringLiteral("\\.[a-zA-Z]{2,}"));
+  const auto looksLikeUrl = [](const QString &candidate) {
+    const QString lower = candidate.toLower();
+    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")))
+      return true;
+    return candidate.contains(QLatin1Char('.')) && !candidate.endsWith(QLatin1Char('.')) &&
+           dotLetters.match(candidate).hasMatch();
+  };
+  Spans spans;
+  qsizetype from = 0;
+  QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    if (!looksLikeUrl(match.captured(0)))
+      continue;
+    if (match.capturedStart(0) > from)
+      spans.append({text.mid(from, match.capturedStart(0) - from), false});
+    spans.append({match.captured(0), true});
+    from = match.capturedEnd(0);
+  }
+  if (from < text.size())
+    spans.append({text.mid(from), false});
+  return spans;
+}
+
+} // namespace
+
+void ConversationRulesTest::linkFinderAgreesWithThePattern() {
+  // Texts made of the characters the rule cares about, in every mix: schemes, "www", labels,
+  // hyphens, digits, full stops, paths and every kind of stop.
+  const QStringList pieces{"http://", "https://", "HTTP://", "www.",   "w", "h",  "ttp", "s",    "a", "Zq",
+                           "bc",      "x9",       "7",       "-",      ".", "..", "/",   ":",    " ", "<",
+                           ">",       "\"",       "\n",      "\u00A0", "é", "😀",  "io",  ".com", "%"};
+  QRandomGenerator random(20260314);
+  for (int round = 0; round < 30000; ++round) {
+    QString text;
+    const int count = int(random.bounded(14));
+    for (int i = 0; i < count; ++i)
+      text += pieces[random.bounded(int(pieces.size()))];
+    const Spans expected = linkifyByThePattern(text);
+    if (MessageLinkifier::linkify(text) != expected)
+      QFAIL(qPrintable(QStringLiteral("the finder and the pattern differ on «%1»").arg(text)));
+  }
+  for (const char *text : {"a.b.cd.e1", "x.com9y", "www.example", "www.a.bc/x", "a-b.c-d.ef/", "-ab.cd", "1.2.3",
+                           "https://", "https://x", "http:/x.io", "foo.bar.", "ab.cd.ef.gh.ij.kl"})
+    QCOMPARE(MessageLinkifier::linkify(QString::fromUtf8(text)), linkifyByThePattern(QString::fromUtf8(text)));
 }
 
 void ConversationRulesTest::messageTime_data() {

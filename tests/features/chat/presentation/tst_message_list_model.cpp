@@ -70,6 +70,7 @@ private slots:
   void quotedMessageFollowsWhatIsLoaded();
   void contextChangesTouchOnlyTheirRows();
   void rowKeysAreStable();
+  void aBodyPastTheServerLimitIsShownCut();
 };
 
 void MessageListModelTest::rowsAreNewestFirst() {
@@ -274,6 +275,24 @@ void MessageListModelTest::rowKeysAreStable() {
   model.retainRowKeys({3});
   QVERIFY(!model.rowKeys().contains(2));
   QVERIFY(model.rowKeys().contains(3));
+}
+
+void MessageListModelTest::aBodyPastTheServerLimitIsShownCut() {
+  MessageListModel model;
+  // A megabyte from another server, with a link at the start and a quote whose labels are huge.
+  ReplySnapshot snapshot;
+  snapshot.senderLabel = QString(5000, u'L');
+  snapshot.previewText = QString(5000, u'P');
+  const QString body = QStringLiteral("see a.io ") + QString(1000000, u'w');
+  model.setMessages({message(1, kPeer, MessageMarkup::replyMarker(snapshot) + body)});
+  const QString shown = role(model, 0, MessageListModel::BodyRole).toString();
+  QCOMPARE(shown.size(), 20000);
+  QVERIFY(body.startsWith(shown));
+  QCOMPARE(model.payloadAt(0).text, body); // what is stored stays whole
+  QCOMPARE(role(model, 0, MessageListModel::StyledBodyRole).toString(),
+           QStringLiteral("see <a href=\"0\">a.io</a>") + shown.mid(8));
+  QCOMPARE(role(model, 0, MessageListModel::ReplySenderRole).toString().size(), 121);
+  QCOMPARE(role(model, 0, MessageListModel::ReplyPreviewRole).toString().size(), 121);
 }
 
 QTEST_GUILESS_MAIN(MessageListModelTest)

@@ -245,7 +245,7 @@ void ChatScreenState::openLinkInMessage(qint64 messageId, int linkIndex) {
   const qsizetype i = m_messages->indexOfId(messageId);
   if (i < 0)
     return;
-  if (const std::optional<QString> link = MessageLinkifier::linkAt(m_messages->payloadAt(i).text, linkIndex))
+  if (const std::optional<QString> link = MessageLinkifier::linkAt(m_messages->shownBodyAt(i), linkIndex))
     openLink(*link);
 }
 

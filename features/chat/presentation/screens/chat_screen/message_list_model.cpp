@@ -1,5 +1,6 @@
 #include "message_list_model.h"
 
+#include "display_text.h"
 #include "message_linkifier.h"
 #include "message_markup.h"
 #include "message_order.h"
@@ -10,6 +11,8 @@
 struct MessageListModel::Row {
   ChatMessage message;
   ParsedMessagePayload payload;
+  // The body as shown: no more of it than the server itself would ever store.
+  QString shownBody;
   // Made on first show and kept: a row is drawn many times while scrolling.
   mutable std::optional<QString> styledBody;
   mutable std::optional<QString> time;
@@ -100,10 +103,10 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
   case VoiceDurationRole:
     return m.voiceDurationMs().value_or(0);
   case BodyRole:
-    return row.payload.text;
+    return row.shownBody;
   case StyledBodyRole:
     if (!row.styledBody)
-      row.styledBody = MessageLinkifier::styledText(row.payload.text);
+      row.styledBody = MessageLinkifier::styledText(row.shownBody);
     return *row.styledBody;
   case TimeRole:
     if (!row.time)
@@ -130,7 +133,7 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
   case ForwardedRole:
     return row.payload.forward.has_value();
   case ForwardLabelRole:
-    return row.payload.forward ? row.payload.forward->senderLabel : QString();
+    return row.payload.forward ? DisplayText::cut(row.payload.forward->senderLabel, DisplayText::kMaxName) : QString();
   case SwipeOffsetRole:
     return m_swipeOffsets.value(id, 0.0);
   default:
@@ -145,13 +148,13 @@ QVariant MessageListModel::replyData(const Row &row, int role) const {
   if (!reply)
     return {};
   const bool quotedMissing = reply->messageId && !containsId(*reply->messageId);
-  const QString sender =
-      reply->senderUserId ? m_participants.displayNameForUserId(*reply->senderUserId) : reply->senderLabel;
+  const QString sender = reply->senderUserId ? m_participants.displayNameForUserId(*reply->senderUserId)
+                                             : DisplayText::cut(reply->senderLabel, DisplayText::kMaxName);
   switch (role) {
   case ReplySenderRole:
     return sender;
   case ReplyPreviewRole:
-    return reply->previewText;
+    return DisplayText::cut(reply->previewText, DisplayText::kMaxName);
   case ReplyKindRole:
     return int(quotedMissing ? ReplyDeleted : (reply->isVoice ? ReplyVoice : ReplyPreview));
   case ReplyTappableRole:
@@ -173,6 +176,10 @@ const ChatMessage &MessageListModel::at(qsizetype i) const {
 
 const ParsedMessagePayload &MessageListModel::payloadAt(qsizetype i) const {
   return m_rows[std::size_t(i)]->payload;
+}
+
+const QString &MessageListModel::shownBodyAt(qsizetype i) const {
+  return m_rows[std::size_t(i)]->shownBody;
 }
 
 QList<ChatMessage> MessageListModel::messages() const {
@@ -217,6 +224,7 @@ std::unique_ptr<MessageListModel::Row> MessageListModel::makeRow(const ChatMessa
   auto row = std::make_unique<Row>();
   row->message = message;
   row->payload = MessageMarkup::parseMessagePayload(message.text());
+  row->shownBody = DisplayText::cut(row->payload.text, DisplayText::kMaxMessageText);
   return row;
 }
 

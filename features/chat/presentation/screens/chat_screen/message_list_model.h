@@ -75,6 +75,8 @@ public:
   bool isEmpty() const { return m_rows.empty(); }
   const ChatMessage &at(qsizetype i) const;
   const ParsedMessagePayload &payloadAt(qsizetype i) const;
+  // The body as the row shows it (a text beyond the server's own limit is cut).
+  const QString &shownBodyAt(qsizetype i) const;
   QList<ChatMessage> messages() const;
   // -1 when no message has this id.
   qsizetype indexOfId(qint64 id) const;

@@ -175,6 +175,12 @@ private slots:
                  RowBuilder(3).names(QStringLiteral("  ")).username(QStringLiteral(" bob ")), me, s),
              QStringLiteral("@bob"));
     QCOMPARE(DialogRowFormat::buildUserTitle(RowBuilder(42), me, s), QStringLiteral("ID 42"));
+    // A name past the server's limits (from another server) is shown only as long as two names of
+    // 60 and the space between; an emoji at the cut is dropped whole.
+    const QString hostile = QString(120, u'x') + QString::fromUtf8("😀") + QString(1000000, u'y');
+    QCOMPARE(DialogRowFormat::buildUserTitle(RowBuilder(4).names(hostile), me, s), QString(120, u'x'));
+    QCOMPARE(DialogRowFormat::buildUserTitle(RowBuilder(5).names(QString(60, u'a'), QString(60, u'b')), me, s).size(),
+             121);
     AppLanguage::instance()->setEnglish();
     QCOMPARE(DialogRowFormat::buildUserTitle(RowBuilder(1), me, s), QStringLiteral("Saved Messages"));
   }

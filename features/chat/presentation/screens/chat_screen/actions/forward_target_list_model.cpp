@@ -1,7 +1,7 @@
 #include "forward_target_list_model.h"
 
+#include "display_text.h"
 #include "message_row_format.h"
-#include "plain_text.h"
 #include "presence_text.h"
 
 ForwardTargetListModel::ForwardTargetListModel(ApiConfig api, std::optional<qint64> ownUserId, QObject *parent)
@@ -57,12 +57,8 @@ void ForwardTargetListModel::setRows(const QList<UserProfile> &rows, const QDate
 QString ForwardTargetListModel::buildItemTitle(const UserProfile &profile, std::optional<qint64> ownUserId, bool isRu) {
   if (ownUserId && profile.userId() == *ownUserId)
     return isRu ? QStringLiteral("Избранное") : QStringLiteral("Saved Messages");
-  const QString fullName = PlainText::trim(profile.fullName());
-  if (!fullName.isEmpty())
-    return fullName;
-  const QString username = PlainText::trim(profile.username().value_or(QString()));
-  if (!username.isEmpty())
-    return QLatin1Char('@') + username;
+  if (const QString name = DisplayText::nameOf(profile); !name.isEmpty())
+    return name;
   return QStringLiteral("ID ") + QString::number(profile.userId());
 }
 

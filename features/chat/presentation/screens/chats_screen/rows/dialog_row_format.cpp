@@ -1,8 +1,8 @@
 #include "dialog_row_format.h"
 
 #include "app_strings.h"
+#include "display_text.h"
 #include "message_markup.h"
-#include "plain_text.h"
 #include "russian_plural.h"
 
 namespace {
@@ -23,12 +23,8 @@ QString DialogRowFormat::buildUserTitle(const UserProfile &row, std::optional<qi
                                         const AppStrings &strings) {
   if (isSelf(row, currentUserId))
     return pick(strings, "Избранное", "Saved Messages");
-  const QString fullName = PlainText::trim(row.fullName());
-  if (!fullName.isEmpty())
-    return fullName;
-  const QString username = PlainText::trim(row.username().value_or(QString()));
-  if (!username.isEmpty())
-    return QLatin1Char('@') + username;
+  if (const QString name = DisplayText::nameOf(row); !name.isEmpty())
+    return name;
   return QStringLiteral("ID ") + QString::number(row.userId());
 }
 
