@@ -5,7 +5,11 @@
 //   2. frames while scrolling through those messages at 2,000 px/s, software renderer, 1280 × 720
 //      (99th percentile frame time; target: at most 16 ms);
 //   3. resident memory with 50 and with 10,000 messages (target: at most 4 KB per message beyond
-//      its text).
+//      its text);
+//   4. a realtime message of 1 MB (from a server that does not keep the 20,000 code unit limit)
+//      while the conversation is shown: reading the frame, applying it and the next frame together
+//      within the link budget and one frame (target: at most 66 ms), and frames after it as usual
+//      (target: median at most 16 ms).
 //
 //   build/bin/conversation_bench [frames]     (default: scroll through the whole history)
 //
@@ -286,6 +290,37 @@ void memory(const QString &baseUrl) {
               textPerMessage, (perMessage - textPerMessage) / 1024);
 }
 
+void hostileMessage(const QString &baseUrl) {
+  Conversation c(baseUrl);
+  c.state->messages()->setMessages(history(50));
+  c.show();
+  QString text;
+  while (text.size() < (1 << 20))
+    text += QStringLiteral("Встречаемся у входа, see example.com/path and https://a.io/x?y=1 ok. ");
+  boost::json::object message = messageObject(100000, kPeer, timeOf(60));
+  message["text"] = text.toStdString();
+  boost::json::object frame{{"type", "message_created"}, {"message", message}};
+  const std::string bytes = boost::json::serialize(frame);
+
+  QElapsedTimer timer;
+  timer.start();
+  const std::optional<ChatRealtimeEvent> event = ChatRealtimeEvent::fromFrame(QByteArrayView(bytes));
+  const double read = double(timer.nsecsElapsed()) / 1e6;
+  timer.restart();
+  if (event)
+    c.state->realtime()->handleRealtimeEvent(*event);
+  const double applied = double(timer.nsecsElapsed()) / 1e6;
+  const double first = c.frame();
+  std::vector<double> after;
+  for (int i = 0; i < 30; ++i)
+    after.push_back(c.frame());
+  const Percentiles p = percentiles(after);
+  std::printf("  %.1f MB frame: read %.1f ms, applied %.1f ms, next frame %.1f ms: %.1f ms together\n",
+              double(bytes.size()) / (1 << 20), read, applied, first, read + applied + first);
+  std::printf("  frames after it: median %.2f ms, p99 %.2f ms (rows: %lld)\n", p.median, p.p99,
+              qint64(c.state->messages()->size()));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -306,6 +341,9 @@ int main(int argc, char **argv) {
   std::printf("Realtime updates with %d messages loaded (target: p99 at most 1 ms)\n", kMessages);
   updates(baseUrl, false);
   updates(baseUrl, true);
+  std::printf("A 1 MB realtime message while shown (targets: at most 66 ms together, then median frames at most "
+              "16 ms)\n");
+  hostileMessage(baseUrl);
   std::printf("Scrolling at 2,000 px/s, software renderer, 1280 x 720 (target: p99 at most 16 ms)\n");
   scrolling(baseUrl, maxFrames);
   return 0;

@@ -2,7 +2,7 @@
 
 #include "plain_text.h"
 
-#include <vector>
+#include <cstdio>
 
 namespace {
 
@@ -35,67 +35,93 @@ bool hasAt(const char16_t *s, qsizetype at, qsizetype end, QLatin1StringView lit
 //   1. "http://" or "https://" and at least one more character: the rest of the run;
 //   2. "www.", at least one character, then a full stop and two letters somewhere later: the
 //      rest of the run;
-//   3. a host name: a label of letters, digits and hyphens (not starting with a hyphen), then
-//      full-stop-separated labels, the match ending with the letters that open the last label
-//      beginning with two letters (the pattern's backtracking settles on the deepest one), and
+//   3. a host name: from a letter or digit, labels of letters, digits and hyphens joined by
+//      single full stops (a chain), the match ending with the letters that open the chain's last
+//      label beginning with two letters (the label the pattern's backtracking settles on), and,
 //      when a "/" follows those letters, the rest of the run as the path.
-// The answer for alternative 3 depends only on where the first label ends, so it is computed
-// for every label end from right to left once; each start position then costs O(1).
+// For every start inside one chain, alternative 3 ends at the same place (or fails when the
+// start is not before that last label), so each chain is read once and each start costs O(1).
 class RunScanner {
 public:
-  void scan(const char16_t *s, qsizetype a, qsizetype b, QList<MessageLinkifier::Range> &out) {
-    const qsizetype m = b - a;
-    m_hostEnd.resize(std::size_t(m + 1));
-    m_hostMatchEnd.assign(std::size_t(m + 1), -1);
-    m_hostEnd[std::size_t(m)] = m;
-    qsizetype lastDotLetters = -1; // the last full stop followed by two letters
-    for (qsizetype i = m - 1; i >= 0; --i) {
-      const char16_t c = s[a + i];
-      m_hostEnd[std::size_t(i)] = isHostChar(c) ? m_hostEnd[std::size_t(i + 1)] : i;
-      if (c != u'.' || i + 1 >= m)
-        continue;
-      if (lastDotLetters < 0 && i + 2 < m && isLetter(s[a + i + 1]) && isLetter(s[a + i + 2]))
-        lastDotLetters = i;
-      if (!isHostChar(s[a + i + 1]))
-        continue;
-      const qsizetype label = i + 1;
-      const qsizetype labelEnd = m_hostEnd[std::size_t(label)];
-      if (const qsizetype deeper = m_hostMatchEnd[std::size_t(labelEnd)]; deeper >= 0) {
-        m_hostMatchEnd[std::size_t(i)] = deeper;
-      } else if (label + 1 < labelEnd && isLetter(s[a + label]) && isLetter(s[a + label + 1])) {
-        qsizetype q = label + 2;
-        while (q < labelEnd && isLetter(s[a + q]))
-          ++q;
-        m_hostMatchEnd[std::size_t(i)] = q < m && s[a + q] == u'/' ? m : q;
-      }
-    }
+  RunScanner(const char16_t *s, qsizetype a, qsizetype b) : m_s(s), m_a(a), m_b(b) {}
 
-    for (qsizetype p = 0; p < m;) {
-      const char16_t c = s[a + p];
+  void scan(QList<MessageLinkifier::Range> &out) {
+    for (qsizetype p = m_a; p < m_b;) {
+      const char16_t c = m_s[p];
       qsizetype end = -1;
-      if (c == u'h' && hasAt(s, a + p, b, QLatin1StringView("http"))) {
-        if (hasAt(s, a + p + 4, b, QLatin1StringView("s://")) && p + 8 < m)
-          end = m;
-        else if (hasAt(s, a + p + 4, b, QLatin1StringView("://")) && p + 7 < m)
-          end = m;
+      if (c == u'h' && hasAt(m_s, p, m_b, QLatin1StringView("http"))) {
+        if (hasAt(m_s, p + 4, m_b, QLatin1StringView("s://")) && p + 8 < m_b)
+          end = m_b;
+        else if (hasAt(m_s, p + 4, m_b, QLatin1StringView("://")) && p + 7 < m_b)
+          end = m_b;
       }
-      if (end < 0 && c == u'w' && hasAt(s, a + p, b, QLatin1StringView("www.")) && lastDotLetters >= p + 5)
-        end = m;
+      if (end < 0 && c == u'w' && hasAt(m_s, p, m_b, QLatin1StringView("www.")) && lastDotLetters() >= p + 5)
+        end = m_b;
       if (end < 0 && isAlnum(c))
-        end = m_hostMatchEnd[std::size_t(m_hostEnd[std::size_t(p)])];
+        end = hostMatchEnd(p);
       if (end < 0) {
         ++p;
         continue;
       }
-      if (MessageLinkifier::looksLikeUrl(QStringView(s + a + p, end - p)))
-        out.append({a + p, end - p});
+      if (MessageLinkifier::looksLikeUrl(QStringView(m_s + p, end - p)))
+        out.append({p, end - p});
       p = end;
     }
   }
 
 private:
-  std::vector<qsizetype> m_hostEnd;      // where the host label run from each position ends
-  std::vector<qsizetype> m_hostMatchEnd; // from a label end: where alternative 3 ends, or -1
+  // Where alternative 3 from `p` (a letter or digit) ends, or -1.
+  qsizetype hostMatchEnd(qsizetype p) {
+    if (p >= m_chainEnd)
+      readChain(p);
+    return p < m_lastLabel - 1 ? m_lastLabelMatchEnd : -1;
+  }
+
+  // The chain from `p` on: where it ends, and its last label opening with two letters.
+  void readChain(qsizetype p) {
+    m_lastLabel = -1;
+    qsizetype e = p;
+    while (e < m_b && isHostChar(m_s[e]))
+      ++e;
+    while (e + 1 < m_b && m_s[e] == u'.' && isHostChar(m_s[e + 1])) {
+      const qsizetype label = e + 1;
+      e = label;
+      while (e < m_b && isHostChar(m_s[e]))
+        ++e;
+      if (e - label >= 2 && isLetter(m_s[label]) && isLetter(m_s[label + 1]))
+        m_lastLabel = label;
+    }
+    m_chainEnd = e;
+    if (m_lastLabel < 0)
+      return;
+    qsizetype q = m_lastLabel + 2;
+    while (q < m_b && isLetter(m_s[q]))
+      ++q;
+    m_lastLabelMatchEnd = q < m_b && m_s[q] == u'/' ? m_b : q;
+  }
+
+  // The last full stop of the run followed by two letters, found once.
+  qsizetype lastDotLetters() {
+    if (!m_dotLettersKnown) {
+      m_dotLettersKnown = true;
+      for (qsizetype j = m_b - 3; j >= m_a; --j) {
+        if (m_s[j] == u'.' && isLetter(m_s[j + 1]) && isLetter(m_s[j + 2])) {
+          m_dotLetters = j;
+          break;
+        }
+      }
+    }
+    return m_dotLetters;
+  }
+
+  const char16_t *m_s;
+  qsizetype m_a;
+  qsizetype m_b;
+  qsizetype m_chainEnd = -1;
+  qsizetype m_lastLabel = -1;
+  qsizetype m_lastLabelMatchEnd = -1;
+  bool m_dotLettersKnown = false;
+  qsizetype m_dotLetters = -1;
 };
 
 } // namespace
@@ -115,7 +141,6 @@ QList<MessageLinkifier::Range> MessageLinkifier::findLinks(QStringView text) {
   QList<Range> links;
   const char16_t *s = text.utf16();
   const qsizetype n = text.size();
-  RunScanner scanner;
   for (qsizetype start = 0; start < n;) {
     while (start < n && isStop(s[start]))
       ++start;
@@ -124,7 +149,7 @@ QList<MessageLinkifier::Range> MessageLinkifier::findLinks(QStringView text) {
       ++end;
     // The shortest link, a name, a full stop and two letters, has four characters.
     if (end - start >= 4)
-      scanner.scan(s, start, end, links);
+      RunScanner(s, start, end).scan(links);
     start = end;
   }
   return links;
@@ -149,36 +174,47 @@ bool MessageLinkifier::hasLinks(QStringView text) {
 }
 
 void MessageLinkifier::appendPlain(QString &out, QStringView plain) {
-  for (const QChar c : plain) {
-    switch (c.unicode()) {
+  const char16_t *s = plain.utf16();
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    QLatin1StringView escaped;
+    switch (s[i]) {
     case u'&':
-      out += QLatin1String("&amp;");
+      escaped = QLatin1StringView("&amp;");
       break;
     case u'<':
-      out += QLatin1String("&lt;");
+      escaped = QLatin1StringView("&lt;");
       break;
     case u'>':
-      out += QLatin1String("&gt;");
+      escaped = QLatin1StringView("&gt;");
       break;
     case u'"':
-      out += QLatin1String("&quot;");
+      escaped = QLatin1StringView("&quot;");
       break;
     case u'\'':
-      out += QLatin1String("&#39;");
+      escaped = QLatin1StringView("&#39;");
       break;
     case u'\n':
-      out += QLatin1String("<br>");
+      escaped = QLatin1StringView("<br>");
       break;
     default:
-      out += c;
+      continue;
     }
+    out.append(plain.sliced(from, i - from));
+    out.append(escaped);
+    from = i + 1;
   }
+  out.append(plain.sliced(from));
 }
 
 void MessageLinkifier::appendLink(QString &out, int number, QStringView link) {
-  out += QLatin1String("<a href=\"") + QString::number(number) + QLatin1String("\">");
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%d", number);
+  out.append(QLatin1StringView("<a href=\""));
+  out.append(QLatin1StringView(digits, length));
+  out.append(QLatin1StringView("\">"));
   appendPlain(out, link);
-  out += QLatin1String("</a>");
+  out.append(QLatin1StringView("</a>"));
 }
 
 QString MessageLinkifier::styledText(QStringView text) {
