@@ -36,6 +36,9 @@ QString AppStrings::clearHistory() const { return pick("Очистить ист�
 QString AppStrings::clearOnlyForMe() const { return pick("Очистить только у себя", "Clear only for me"); }
 QString AppStrings::completeProfileHint() const { return pick("Почти готово, осталось указать свое имя. Фамилию можно не указывать, а имя пользователя можно задать позже в настройках.", "Almost done - enter your name. Last name is optional, and you can set your username later in settings."); }
 QString AppStrings::connectionError() const { return pick("Ошибка подключения к серверу", "Connection error"); }
+QString AppStrings::connecting() const {
+  return pick("Соединение...", "Connecting...");
+}
 QString AppStrings::continueText() const { return pick("Продолжить", "Continue"); }
 QString AppStrings::copyPhrase() const { return pick("Копировать фразу", "Copy phrase"); }
 QString AppStrings::copyTextAction() const { return pick("Копировать текст", "Copy text"); }

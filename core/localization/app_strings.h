@@ -26,6 +26,7 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString clearOnlyForMe READ clearOnlyForMe NOTIFY changed)
   Q_PROPERTY(QString completeProfileHint READ completeProfileHint NOTIFY changed)
   Q_PROPERTY(QString connectionError READ connectionError NOTIFY changed)
+  Q_PROPERTY(QString connecting READ connecting NOTIFY changed)
   Q_PROPERTY(QString continueText READ continueText NOTIFY changed)
   Q_PROPERTY(QString copyPhrase READ copyPhrase NOTIFY changed)
   Q_PROPERTY(QString copyTextAction READ copyTextAction NOTIFY changed)
@@ -111,6 +112,7 @@ public:
   QString clearOnlyForMe() const;
   QString completeProfileHint() const;
   QString connectionError() const;
+  QString connecting() const;
   QString continueText() const;
   QString copyPhrase() const;
   QString copyTextAction() const;

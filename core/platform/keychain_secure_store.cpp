@@ -3,6 +3,9 @@
 #include <qt6keychain/keychain.h>
 
 #include <coroutine>
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 #include <memory>
 
 namespace {
@@ -45,7 +48,25 @@ private:
   QKeychain::Job *m_job;
 };
 
+// libsecret (which the keychain library loads on Linux) keeps its connection to the Secret
+// Service, session included, for the life of the process. When the keyring daemon goes away and
+// comes back, that session is gone and every later call fails ("The session does not exist"), so
+// a retry could never succeed. After a failure the cached connection is dropped; the next call
+// makes a new one. Nothing happens where libsecret is not in use.
+void forgetSecretServiceConnection() {
+#if defined(Q_OS_LINUX)
+  void *library = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library)
+    return;
+  using Disconnect = void (*)();
+  if (auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "secret_service_disconnect")))
+    disconnect();
+  dlclose(library);
+#endif
+}
+
 [[noreturn]] void fail(const char *operation, const QString &key, const QKeychain::Job &job) {
+  forgetSecretServiceConnection();
   throw SecureStoreError(QStringLiteral("secure storage %1 of \"%2\" failed: %3")
                              .arg(QLatin1String(operation), key, job.errorString())
                              .toStdString());

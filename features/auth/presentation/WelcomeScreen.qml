@@ -15,31 +15,11 @@ Rectangle {
         sourceComponent: Spinner {}
     }
 
-    Column {
+    StorageUnavailablePanel {
         // The secure storage failed: say so and offer to try again.
-        objectName: "storageUnavailablePanel"
         visible: !screen.state.checking && screen.state.storageUnavailable
         anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 24
-
-        Text {
-            objectName: "storageUnavailableText"
-            width: parent.width
-            text: AppStrings.secureStorageUnavailable
-            color: "white"
-            font.pixelSize: 18
-            font.weight: 600
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-        }
-
-        FilledButton {
-            objectName: "retryButton"
-            width: parent.width
-            text: AppStrings.retry
-            onClicked: screen.state.retry()
-        }
+        onRetry: screen.state.retry()
     }
 
     Item {

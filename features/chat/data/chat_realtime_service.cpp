@@ -17,11 +17,13 @@ bool isOpen(const WebSocketClient *socket) {
 
 ChatRealtimeService::ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent)
     : QObject(parent), m_clock(clock), m_api(api), m_pingTimer(clock->createTimer()),
-      m_reconnectTimer(clock->createTimer()) {
+      m_reconnectTimer(clock->createTimer()), m_lostTimer(clock->createTimer()) {
   m_pingTimer->setSingleShot(false);
   m_reconnectTimer->setSingleShot(true);
+  m_lostTimer->setSingleShot(true);
   QObject::connect(m_pingTimer.get(), &ClockTimer::timeout, this, &ChatRealtimeService::keepAlive);
   QObject::connect(m_reconnectTimer.get(), &ClockTimer::timeout, this, &ChatRealtimeService::openSocket);
+  QObject::connect(m_lostTimer.get(), &ClockTimer::timeout, this, [this] { setConnectionLost(true); });
 }
 
 ChatRealtimeService::~ChatRealtimeService() {
@@ -41,12 +43,21 @@ QCoro::Task<> ChatRealtimeService::connect(qint64 userId) {
   if (m_currentUserId == userId && m_channel)
     co_return;
   closeChannel();
+  // What another user's connection missed is nobody's business here.
+  if (m_currentUserId != userId)
+    m_missedEvents = false;
   m_currentUserId = userId;
+  markDown();
   openSocket();
 }
 
 QCoro::Task<> ChatRealtimeService::disconnect() {
   closeChannel();
+  m_lostTimer->stop();
+  setConnectionLost(false);
+  // Nothing arrives while stopped.
+  if (m_currentUserId)
+    m_missedEvents = true;
   co_return;
 }
 
@@ -84,6 +95,7 @@ void ChatRealtimeService::openSocket() {
   QObject::connect(channel, &WebSocketClient::errorOccurred, this, &ChatRealtimeService::scheduleReconnect);
   QObject::connect(channel, &WebSocketClient::textMessageReceived, this, &ChatRealtimeService::handleMessage);
   QObject::connect(channel, &WebSocketClient::connected, this, &ChatRealtimeService::flushPendingTyping);
+  QObject::connect(channel, &WebSocketClient::connected, this, &ChatRealtimeService::handleOpened);
   m_pingTimer->start(kPingInterval);
   channel->open(m_api.wsUriForUser(*m_currentUserId));
 }
@@ -97,9 +109,31 @@ void ChatRealtimeService::scheduleReconnect() {
     channel->deleteLater();
   }
   m_pingTimer->stop();
+  m_missedEvents = true;
+  markDown();
   if (m_reconnectTimer->isActive())
     return;
   m_reconnectTimer->start(kReconnectDelay);
+}
+
+void ChatRealtimeService::handleOpened() {
+  m_lostTimer->stop();
+  setConnectionLost(false);
+  const bool missed = m_missedEvents;
+  m_missedEvents = false;
+  emit opened(missed);
+}
+
+void ChatRealtimeService::markDown() {
+  if (!m_connectionLost && !m_lostTimer->isActive())
+    m_lostTimer->start(kLostAfter);
+}
+
+void ChatRealtimeService::setConnectionLost(bool lost) {
+  if (lost == m_connectionLost)
+    return;
+  m_connectionLost = lost;
+  emit connectionLostChanged();
 }
 
 void ChatRealtimeService::keepAlive() {

@@ -40,6 +40,9 @@ public:
   static constexpr std::chrono::milliseconds kReconnectDelay{2000};
   // Typing signals kept for a socket that is still opening (one per receiver).
   static constexpr qsizetype kMaxPendingTyping = 16;
+  // How long the connection may be down (opening, or waiting to reopen) before the screens say
+  // so: a short blip is not worth a word.
+  static constexpr std::chrono::milliseconds kLostAfter{2000};
 
   ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent = nullptr);
   ~ChatRealtimeService() override;
@@ -57,17 +60,28 @@ public:
 
   State state() const;
   std::optional<qint64> currentUserId() const { return m_currentUserId; }
+  // The connection has been trying for longer than kLostAfter without being open: presence is
+  // unknown and events may be missed. Never while stopped.
+  bool connectionLost() const { return m_connectionLost; }
 
 signals:
   void events(const ChatRealtimeEvent &event);
+  void connectionLostChanged();
+  // The socket is open. `missedEvents` when it was down or stopped since it was last open for
+  // this user, so listeners reload what may have changed meanwhile.
+  void opened(bool missedEvents);
 
 private:
   void closeChannel();
   void openSocket();
   void scheduleReconnect();
   void handleMessage(const QByteArray &frame);
+  void handleOpened();
   void keepAlive();
   void flushPendingTyping();
+  // The connection is down from now on: the lost timer runs unless it already does or fired.
+  void markDown();
+  void setConnectionLost(bool lost);
   // Detaches the current socket from this service and returns it, or null.
   WebSocketClient *takeChannel();
 
@@ -76,6 +90,9 @@ private:
   WebSocketClient *m_channel = nullptr; // a child of this service
   std::unique_ptr<ClockTimer> m_pingTimer;
   std::unique_ptr<ClockTimer> m_reconnectTimer;
+  std::unique_ptr<ClockTimer> m_lostTimer;
   std::optional<qint64> m_currentUserId;
   QList<std::pair<qint64, QString>> m_pendingTyping; // receiver, frame; for the opening socket
+  bool m_connectionLost = false;
+  bool m_missedEvents = false;
 };

@@ -5,6 +5,7 @@
 #include "task_outcome.h"
 #include "unaccepting_listener.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <boost/json/serialize.hpp>
@@ -204,8 +205,8 @@ private slots:
     else
       server.abort(0);
     QTRY_COMPARE(service.state(), State::Waiting);
-    // The keep-alive stopped with the socket; only the reconnect is pending.
-    QCOMPARE(clock.activeTimerCount(), 1);
+    // The keep-alive stopped with the socket; the reconnect and the "lost" wait are pending.
+    QCOMPARE(clock.activeTimerCount(), 2);
     QCOMPARE(clock.msUntilNextTimer(), 2000);
     clock.advance(1999ms);
     QCOMPARE(service.state(), State::Waiting);
@@ -217,6 +218,50 @@ private slots:
     // Listeners stay subscribed across the reconnect.
     server.send(1, "{\"type\":\"dialogs_changed\"}");
     QTRY_COMPARE(listener.received, QStringList{"dialogs_changed"});
+  }
+
+  void lostAfter2SecondsDownAndOpenedSaysWhatWasMissed() {
+    ManualClock clock;
+    ScriptedWebSocketServer server;
+    ChatRealtimeService service(&clock, server.api());
+    QSignalSpy opened(&service, &ChatRealtimeService::opened);
+    QSignalSpy lost(&service, &ChatRealtimeService::connectionLostChanged);
+    QVERIFY(openFor(service, server, 42, 0));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.takeFirst().at(0).toBool(), false); // a first open misses nothing
+    QVERIFY(!service.connectionLost());
+
+    // The server goes away for a while.
+    server.refuseConnections();
+    server.abort(0);
+    QTRY_COMPARE(service.state(), State::Waiting);
+    clock.advance(1999ms);
+    QVERIFY(!service.connectionLost());
+    clock.advance(1ms);
+    QVERIFY(service.connectionLost());
+    QTRY_COMPARE(service.state(), State::Waiting);
+    clock.advance(4s);
+    QVERIFY(service.connectionLost());
+    QCOMPARE(lost.size(), 1);
+
+    QVERIFY(server.acceptConnections());
+    clock.advance(2s);
+    QTRY_COMPARE(service.state(), State::Open);
+    QVERIFY(!service.connectionLost());
+    QCOMPARE(lost.size(), 2);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.takeFirst().at(0).toBool(), true);
+
+    // Stopped and started again (the application went away and came back): events were missed,
+    // but a stopped connection is never "lost".
+    startTask(service.disconnect());
+    QVERIFY(!service.connectionLost());
+    clock.advance(10s);
+    QVERIFY(!service.connectionLost());
+    startTask(service.connect(42));
+    QTRY_COMPARE(service.state(), State::Open);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.takeFirst().at(0).toBool(), true);
   }
 
   void refusedOpenIsRetriedEvery2Seconds() {

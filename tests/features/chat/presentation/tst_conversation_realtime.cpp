@@ -1,5 +1,7 @@
+#include "chat_realtime_service.h"
 #include "conversation_fixture.h"
 #include "message_navigator.h"
+#include "scripted_websocket_server.h"
 
 #include <QSignalSpy>
 
@@ -86,6 +88,7 @@ private slots:
   void wronglyTypedValueDropsTheEvent();
   void currentDialogRecognition_data();
   void currentDialogRecognition();
+  void aLostConnectionShowsInTheHeaderAndItsReturnFillsTheList();
 };
 
 void ConversationRealtimeTest::newMessageIsOneRowAndASync() {
@@ -395,6 +398,44 @@ void ConversationRealtimeTest::currentDialogRecognition() {
   params.peerUserId = peer;
   QVERIFY(f.ready(params));
   QCOMPARE(f.realtime().isCurrentDialogEvent(realtimeEvent("message_created", payload)), current);
+}
+
+void ConversationRealtimeTest::aLostConnectionShowsInTheHeaderAndItsReturnFillsTheList() {
+  ScriptedWebSocketServer sockets;
+  Fixture f;
+  ChatRealtimeService service(&f.t.clock, sockets.api());
+  f.t.context.realtime = &service;
+  startTask(service.connect(kOwn));
+  QTRY_COMPARE(service.state(), ChatRealtimeService::State::Open);
+  // Opened while the server is in trouble: the first page fails and the list stays empty.
+  f.profileAnswers = 1;
+  QVERIFY(f.seed());
+  f.scriptOpen(ScriptedReply::json("{\"detail\":\"busy\"}", 503));
+  QVERIFY(f.openLoaded());
+  QVERIFY(f.model().isEmpty());
+  ChatHeaderState &header = *f.state->header();
+  QVERIFY(header.hasPresence());
+  const QString presence = header.presenceText();
+
+  sockets.refuseConnections();
+  sockets.abort(0);
+  QTRY_COMPARE(service.state(), ChatRealtimeService::State::Waiting);
+  f.t.clock.advance(1999ms);
+  QCOMPARE(header.presenceText(), presence);
+  f.t.clock.advance(1ms);
+  QCOMPARE(header.presenceText(), QStringLiteral("Соединение..."));
+  QVERIFY(!header.peerOnline());
+
+  // The server is back: the conversation loads once and the presence returns.
+  f.http.script(QStringLiteral("/messages/dialog"), page(messages(1, 3), false));
+  f.http.script(QStringLiteral("/users/by-id/%1").arg(kPeer), peerProfile(true));
+  QVERIFY(sockets.acceptConnections());
+  f.t.clock.advance(2s);
+  QTRY_COMPARE(service.state(), ChatRealtimeService::State::Open);
+  QTRY_COMPARE(ids(f.model()), range(1, 3));
+  QTRY_VERIFY(header.peerOnline());
+  QVERIFY(header.presenceText() != QStringLiteral("Соединение..."));
+  startTask(service.disconnect());
 }
 
 QTEST_MAIN(ConversationRealtimeTest)

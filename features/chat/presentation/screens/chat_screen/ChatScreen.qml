@@ -85,9 +85,16 @@ FocusScope {
             }
         }
 
+        StorageUnavailablePanel {
+            visible: screen.state.storageUnavailable
+            anchors.centerIn: parent
+            onRetry: screen.state.retryStorage()
+        }
+
         MessageHistory {
             id: history
             objectName: "messageHistory"
+            visible: !screen.state.storageUnavailable
             anchors.top: top.bottom
             anchors.bottom: composerArea.top
             width: parent.width
@@ -150,6 +157,7 @@ FocusScope {
 
         Column {
             id: composerArea
+            visible: !screen.state.storageUnavailable
             anchors.bottom: parent.bottom
             width: parent.width
 

@@ -1,16 +1,15 @@
 #include "chat_header_state.h"
 
 #include "app_strings.h"
-#include "chat_realtime_handler.h"
-#include "chat_screen_state.h"
+#include "chat_header_source.h"
 #include "clock.h"
 #include "presence_text.h"
 
-ChatHeaderState::ChatHeaderState(ChatScreenState &screen)
-    : m_screen(screen), m_presenceRefreshTimer(screen.clock().createTimer(this).release()),
-      m_typingTimer(screen.clock().createTimer(this).release()) {
+ChatHeaderState::ChatHeaderState(Clock &clock, const ChatHeaderSource &source)
+    : m_clock(clock), m_source(source), m_presenceRefreshTimer(clock.createTimer(this).release()),
+      m_typingTimer(clock.createTimer(this).release()) {
   QObject::connect(m_presenceRefreshTimer, &ClockTimer::timeout, this, [this] {
-    const std::optional<UserProfile> &peer = m_screen.peerProfile();
+    const std::optional<UserProfile> &peer = m_source.peerProfile();
     if (peer && !peer->isOnline())
       refreshPresence();
   });
@@ -24,31 +23,33 @@ ChatHeaderState::ChatHeaderState(ChatScreenState &screen)
 ChatHeaderState::~ChatHeaderState() = default;
 
 QString ChatHeaderState::titleText() const {
-  if (m_screen.desktopMode())
-    return m_screen.title();
-  return AppStrings::truncateName(m_screen.title(), kMobileTitleLength);
+  if (m_source.desktopMode())
+    return m_source.title();
+  return AppStrings::truncateName(m_source.title(), kMobileTitleLength);
 }
 
 bool ChatHeaderState::peerTyping() const {
-  return m_screen.realtime() && m_screen.realtime()->peerTyping() && !m_screen.isSelfDialog();
+  return m_source.peerTypingNow();
 }
 
 QString ChatHeaderState::typingText() const {
-  return (m_screen.isRu() ? QStringLiteral("печатает") : QStringLiteral("typing")) +
+  return (m_source.isRu() ? QStringLiteral("печатает") : QStringLiteral("typing")) +
          QString(m_typingPhase + 1, QLatin1Char('.'));
 }
 
 bool ChatHeaderState::peerOnline() const {
-  const std::optional<UserProfile> &peer = m_screen.peerProfile();
-  return peer && peer->isOnline();
+  return m_peerOnline;
 }
 
 void ChatHeaderState::refreshPresence() {
-  const QString text = PresenceText::build(m_screen.peerProfile(), m_screen.peerUserId(), m_screen.ownUserId(),
-                                           m_screen.clock().now(), m_screen.isRu())
-                           .value_or(QString());
+  const bool lost = m_source.connectionLost();
+  const std::optional<UserProfile> &peer = m_source.peerProfile();
   // The colour follows the online flag even when the words stay the same.
-  m_presenceText = text;
+  m_peerOnline = !lost && peer && peer->isOnline();
+  m_presenceText =
+      lost ? AppStrings::instance()->connecting()
+           : PresenceText::build(peer, m_source.peerUserId(), m_source.ownUserId(), m_clock.now(), m_source.isRu())
+                 .value_or(QString());
   emit presenceChanged();
 }
 

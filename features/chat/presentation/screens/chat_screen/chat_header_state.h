@@ -6,11 +6,13 @@
 
 #include <chrono>
 
-class ChatScreenState;
+class ChatHeaderSource;
+class Clock;
 class ClockTimer;
 
 // The conversation header's texts: the title, and below it either the animated typing line or
 // the peer's presence, recomputed every 30 s while the peer is offline so "minutes ago" moves.
+// While the realtime connection is lost, "Connecting..." stands where the presence was.
 class ChatHeaderState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -28,7 +30,7 @@ public:
   static constexpr std::chrono::milliseconds kTypingDotStep{360};
   static constexpr int kMobileTitleLength = 22;
 
-  explicit ChatHeaderState(ChatScreenState &screen);
+  ChatHeaderState(Clock &clock, const ChatHeaderSource &source);
   ~ChatHeaderState() override;
 
   // The dialog title; shortened to 22 code units on mobile.
@@ -40,7 +42,8 @@ public:
   QString presenceText() const { return m_presenceText; }
   bool peerOnline() const;
 
-  // Recomputes the presence line (after a profile change, a language switch or the refresh).
+  // Recomputes the presence line (after a profile or connection change, a language switch or the
+  // refresh).
   void refreshPresence();
   void refreshTitle() { emit titleChanged(); }
   void handlePeerTypingChanged();
@@ -51,8 +54,10 @@ signals:
   void presenceChanged();
 
 private:
-  ChatScreenState &m_screen;
+  Clock &m_clock;
+  const ChatHeaderSource &m_source;
   QString m_presenceText;
+  bool m_peerOnline = false;
   int m_typingPhase = 0;
   // Timers are children: one that goes with this object ends a wait on it only once this
   // object is no longer reachable through a QPointer.

@@ -6,6 +6,7 @@
 #include "chat_header_state.h"
 #include "chat_message_store.h"
 #include "chat_realtime_handler.h"
+#include "chat_realtime_service.h"
 #include "chat_voice.h"
 #include "message_actions.h"
 #include "message_forwarding.h"
@@ -25,7 +26,7 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_list = std::make_unique<MessageListController>();
   m_navigator = std::make_unique<MessageNavigator>(*this);
   m_store = std::make_unique<ChatMessageStore>(*this);
-  m_header = std::make_unique<ChatHeaderState>(*this);
+  m_header = std::make_unique<ChatHeaderState>(*context.clock, static_cast<const ChatHeaderSource &>(*this));
   m_composer = std::make_unique<ChatComposer>(*this);
   m_caret = std::make_unique<CaretBlink>(*context.clock, context.caretFlashTime);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
@@ -39,11 +40,17 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
                    [this] { m_store->handleScrollForPagination(m_list->metrics()); });
   if (context.language)
     QObject::connect(context.language, &AppLanguage::localeChanged, this, &ChatScreenState::handleLanguageChange);
+  if (ChatRealtimeService *realtime = context.realtime) {
+    QObject::connect(realtime, &ChatRealtimeService::connectionLostChanged, m_header.get(),
+                     &ChatHeaderState::refreshPresence);
+    QObject::connect(realtime, &ChatRealtimeService::opened, this, &ChatScreenState::handleRealtimeOpened);
+  }
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
     m_applicationState = app->applicationState();
     QObject::connect(app, &QGuiApplication::applicationStateChanged, this, &ChatScreenState::handleApplicationState);
   }
   m_messages->setParticipants(participants(), isRu());
+  m_header->refreshPresence();
 
   openSequence();
   m_composer->requestInputFocus();
@@ -61,11 +68,15 @@ QCoro::Task<> ChatScreenState::openSequence() {
   try {
     own = co_await storage().readUserId();
   } catch (...) {
-    // Without the own id nothing can be loaded; the spinner gives way to an empty list.
+    // Told below, as for an account the storage no longer holds.
   }
   if (!self || generation != m_generation)
     co_return;
   setOwnUserId(own);
+  // A conversation exists only for a signed-in user: a storage that cannot give the account (a
+  // keyring that went away while the application ran) is said so, with a retry, rather than
+  // shown as an empty conversation whose Enter does nothing.
+  setStorageUnavailable(!own);
   if (!own) {
     m_store->setIsLoading(false);
     co_return;
@@ -144,6 +155,36 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
     co_await store->loadMessages();
   }(this, m_generation);
   m_composer->requestInputFocus();
+}
+
+void ChatScreenState::retryStorage() {
+  if (!m_storageUnavailable)
+    return;
+  setStorageUnavailable(false);
+  m_store->setIsLoading(true);
+  openSequence();
+}
+
+void ChatScreenState::setStorageUnavailable(bool unavailable) {
+  if (unavailable == m_storageUnavailable)
+    return;
+  m_storageUnavailable = unavailable;
+  emit storageUnavailableChanged();
+}
+
+bool ChatScreenState::peerTypingNow() const {
+  return m_realtime && m_realtime->peerTyping() && !isSelfDialog();
+}
+
+bool ChatScreenState::connectionLost() const {
+  return m_context.realtime && m_context.realtime->connectionLost();
+}
+
+void ChatScreenState::handleRealtimeOpened(bool missedEvents) {
+  if (!missedEvents || !m_ownUserId)
+    return;
+  m_store->loadParticipants();
+  m_store->loadMessages();
 }
 
 void ChatScreenState::setTitle(const QString &title) {

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "chat_api.h"
+#include "chat_header_source.h"
 #include "chat_screen_params.h"
 #include "conversation_participants.h"
 #include "secure_storage_service.h"
@@ -35,7 +36,7 @@ class MessageForwarding;
 // model and scroll control the view binds to. Its owner (the dialog list's desktop pane or the
 // mobile page host) creates it with the context and the parameters and deletes it to close it;
 // teardown stops every timer, request result and subscription.
-class ChatScreenState : public QObject {
+class ChatScreenState : public QObject, private ChatHeaderSource {
   Q_OBJECT
   Q_MOC_INCLUDE("caret_blink.h")
   Q_MOC_INCLUDE("chat_composer.h")
@@ -60,6 +61,9 @@ class ChatScreenState : public QObject {
   Q_PROPERTY(QUrl ownAvatarSource READ ownAvatarSource NOTIFY participantsChanged)
   Q_PROPERTY(QUrl peerAvatarSource READ peerAvatarSource NOTIFY participantsChanged)
   Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
+  // The secure storage could not give the signed-in account: the screen says so and offers a
+  // retry instead of an empty conversation.
+  Q_PROPERTY(bool storageUnavailable READ storageUnavailable NOTIFY storageUnavailableChanged)
   Q_PROPERTY(MessageListModel *messages READ messages CONSTANT)
   Q_PROPERTY(ChatMessageStore *store READ store CONSTANT)
   Q_PROPERTY(ChatComposer *composer READ composer CONSTANT)
@@ -88,20 +92,20 @@ public:
   // Raised on a peer change: results of requests made for an earlier peer are dropped.
   quint64 generation() const { return m_generation; }
 
-  qint64 peerUserId() const { return m_params.peerUserId; }
-  QString title() const { return m_params.title; }
+  qint64 peerUserId() const override { return m_params.peerUserId; }
+  QString title() const override { return m_params.title; }
   void setTitle(const QString &title);
   int reopenCount() const { return m_params.reopenCount.value_or(0); }
   void setReopenCount(int reopenCount);
-  bool desktopMode() const { return m_params.desktopMode; }
+  bool desktopMode() const override { return m_params.desktopMode; }
   bool hasCloseAction() const { return bool(m_params.onClose); }
   // Asks the host to close the conversation (the host may delete this state at once).
   Q_INVOKABLE void close();
   void openDialog(const UserProfile &user);
 
-  std::optional<qint64> ownUserId() const { return m_ownUserId; }
+  std::optional<qint64> ownUserId() const override { return m_ownUserId; }
   void setOwnUserId(std::optional<qint64> ownUserId);
-  const std::optional<UserProfile> &peerProfile() const { return m_peerProfile; }
+  const std::optional<UserProfile> &peerProfile() const override { return m_peerProfile; }
   const std::optional<QString> &ownAvatarUrl() const { return m_ownAvatarUrl; }
   void setParticipants(std::optional<QString> ownAvatarUrl, std::optional<UserProfile> peerProfile);
   void setPeerProfile(std::optional<UserProfile> peerProfile);
@@ -111,7 +115,11 @@ public:
   QUrl peerAvatarSource() const;
   // Labels and previews as this user writes them, in the current language.
   ConversationParticipants participants() const;
-  bool isRu() const;
+  bool isRu() const override;
+
+  bool storageUnavailable() const { return m_storageUnavailable; }
+  // Reads the account again after the storage failed, and loads the conversation when it can.
+  Q_INVOKABLE void retryStorage();
 
   // Message selection (the message actions build on it).
   const QSet<qint64> &selectedMessageIds() const { return m_selectedMessageIds; }
@@ -152,8 +160,16 @@ signals:
   void desktopModeChanged();
   void participantsChanged();
   void selectionChanged();
+  void storageUnavailableChanged();
 
 private:
+  // ChatHeaderSource
+  bool peerTypingNow() const override;
+  bool connectionLost() const override;
+
+  // The connection came back: whatever arrived meanwhile (or failed to load) is fetched once.
+  void handleRealtimeOpened(bool missedEvents);
+  void setStorageUnavailable(bool unavailable);
   QCoro::Task<> openSequence();
   void handleApplicationState(Qt::ApplicationState state);
   void handleLanguageChange();
@@ -167,6 +183,7 @@ private:
   std::optional<UserProfile> m_peerProfile;
   QSet<qint64> m_selectedMessageIds;
   Qt::ApplicationState m_applicationState;
+  bool m_storageUnavailable = false;
 
   // Declared in the order they may use each other; destroyed in reverse.
   std::unique_ptr<MessageListModel> m_messages;

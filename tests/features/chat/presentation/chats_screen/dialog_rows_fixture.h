@@ -83,12 +83,14 @@ public:
   std::optional<qint64> selected;
   bool desktop = true;
   QSet<qint64> typing;
+  bool presence = true;
   QDateTime clockNow = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
 
   std::optional<qint64> currentUserId() const override { return me; }
   std::optional<qint64> selectedUserId() const override { return selected; }
   bool desktopLayout() const override { return desktop; }
   bool isUserTyping(qint64 userId) const override { return typing.contains(userId); }
+  bool presenceKnown() const override { return presence; }
   QDateTime now() const override { return clockNow; }
   QUrl avatarSource(const UserProfile &row) const override { return QUrl(row.avatarUrl().value_or(QString())); }
 };

@@ -1,8 +1,11 @@
 #include "app_language.h"
 #include "caret_blink.h"
+#include "chat_realtime_service.h"
 #include "chats_desktop_frame.h"
 #include "chats_realtime_handler.h"
 #include "chats_screen_fixture.h"
+#include "scripted_websocket_server.h"
+#include "task_outcome.h"
 #include "view_harness.h"
 
 #include <QFont>
@@ -63,12 +66,64 @@ class TestChatsScreenView : public QObject {
     return out;
   }
 
+  // How many visible items of this name are below `root` (the row has one avatar per layout).
+  static int visibleNamed(QQuickItem *root, const QString &name) {
+    int n = root->objectName() == name && root->isVisible() ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+      n += visibleNamed(child, name);
+    return n;
+  }
+
 private slots:
   void initTestCase() {
     qputenv("TZ", "Europe/Moscow");
     tzset();
   }
   void init() { AppLanguage::instance()->setRussian(); }
+
+  void aLostConnectionIsShownAndTheListReloadsOnReturn() {
+    ScriptedWebSocketServer sockets;
+    ChatsFixture f;
+    ChatRealtimeService service(&f.t.clock, sockets.api());
+    f.t.context.realtime = &service;
+    QVERIFY(f.start(1, {RowBuilder(2).names(QStringLiteral("Vera")).online(true).at(kEarlier).text("hi", 2)}));
+    ViewHarness h(QSize(1280, 720));
+    QVERIFY(h.load("Chat", "ChatsScreen", f.screen.get()));
+    startTask(service.connect(1));
+    QTRY_COMPARE(service.state(), ChatRealtimeService::State::Open);
+    QTRY_VERIFY(h.find("dialog-item-2"));
+    QQuickItem *line = h.find("connectingLine");
+    QVERIFY(line && !line->isVisible());
+    const auto veraOnline = [&] { return visibleNamed(h.find("dialog-item-2"), QStringLiteral("presenceDot")) == 1; };
+    QVERIFY(veraOnline());
+
+    // The server goes away: after 2 s the list says so, and nobody shows as online.
+    sockets.refuseConnections();
+    sockets.abort(0);
+    QTRY_COMPARE(service.state(), ChatRealtimeService::State::Waiting);
+    f.t.clock.advance(std::chrono::milliseconds(1999));
+    QVERIFY(!line->isVisible());
+    f.t.clock.advance(std::chrono::milliseconds(1));
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->property("text").toString(), QStringLiteral("Соединение..."));
+    QTRY_VERIFY(!veraOnline());
+    h.savePng(QStringLiteral("chats_connecting_ru"));
+
+    // Back: one reload brings what arrived meanwhile.
+    const int reloads = f.requestsTo(QStringLiteral("/dialogs"));
+    f.server.script(QStringLiteral("/dialogs"),
+                    ChatsFixture::dialogs({RowBuilder(2).names(QStringLiteral("Vera")).online(true).at(kEarlier),
+                                           RowBuilder(3).names(QStringLiteral("Boris")).at(kEarlier).text("pss", 3)}));
+    QVERIFY(sockets.acceptConnections());
+    f.t.clock.advance(std::chrono::seconds(2));
+    QTRY_COMPARE(service.state(), ChatRealtimeService::State::Open);
+    QTRY_VERIFY(h.find("dialog-item-3"));
+    QCOMPARE(f.requestsTo(QStringLiteral("/dialogs")), reloads + 1);
+    QVERIFY(!line->isVisible());
+    QTRY_VERIFY(veraOnline());
+    QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join("\n")));
+    startTask(service.disconnect());
+  }
 
   void desktopFrameInBothLanguages() {
     ChatsFixture f;

@@ -255,7 +255,7 @@ QVariant DialogListModel::data(const QModelIndex &index, int role) const {
   case IsSelfRole:
     return DialogRowFormat::isSelf(row, me);
   case IsOnlineRole:
-    return row.isOnline();
+    return row.isOnline() && m_context->presenceKnown();
   case PreviewTextRole:
     return DialogRowFormat::dialogPreviewText(row, me, strings);
   case IsForwardedRole:

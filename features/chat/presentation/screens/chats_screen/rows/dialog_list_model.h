@@ -47,6 +47,7 @@ public:
   static QList<int> typingRoles() { return {IsTypingRole}; }
   static QList<int> languageRoles() { return {TitleRole, PreviewTextRole, SearchStatusRole}; }
   static QList<int> layoutRoles() { return {ShowUnreadBadgeRole}; }
+  static QList<int> presenceRoles() { return {IsOnlineRole}; }
 
   explicit DialogListModel(const DialogRowContext *context, QObject *parent = nullptr);
 

@@ -1,10 +1,11 @@
 #include "chats_list_state.h"
 
 #include "api_config.h"
+#include "chat_realtime_service.h"
 #include "clock.h"
-#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "dialogs_cache.h"
+#include "dropped_task.h"
 #include "plain_text.h"
 #include "secure_storage_service.h"
 
@@ -21,13 +22,18 @@ QCoro::Task<> ChatsListState::initAccount() {
   QPointer self(this);
   const AppContext &context = m_context;
   std::optional<qint64> userId;
+  bool storageFailed = false;
   try {
     userId = co_await SecureStorageService(context).readUserId();
   } catch (...) {
-    // An unavailable store counts as no stored user.
+    storageFailed = true;
   }
   if (!self)
     co_return;
+  if (storageFailed != m_storageUnavailable) {
+    m_storageUnavailable = storageFailed;
+    emit storageUnavailableChanged();
+  }
   if (!userId) {
     redraw(Redraw().withLoading(false));
     co_return;
@@ -41,6 +47,15 @@ QCoro::Task<> ChatsListState::initAccount() {
   else
     redraw(Redraw().withDialogs(toDialogRows(cached), false).withLoading(false));
   co_await reloadDialogs(cached.isEmpty());
+}
+
+void ChatsListState::retryStorage() {
+  if (!m_storageUnavailable)
+    return;
+  m_storageUnavailable = false;
+  emit storageUnavailableChanged();
+  redraw(Redraw().withLoading(true));
+  runDropped(initAccount());
 }
 
 QCoro::Task<> ChatsListState::reloadDialogs(bool showLoading) {
@@ -306,12 +321,21 @@ void ChatsListState::setTypingMark(qint64 userId, bool typing) {
     model->refreshUser(userId, DialogListModel::typingRoles());
 }
 
+bool ChatsListState::presenceKnown() const {
+  return !m_context.realtime || !m_context.realtime->connectionLost();
+}
+
 QDateTime ChatsListState::now() const {
   return m_context.clock ? m_context.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 QUrl ChatsListState::avatarSource(const UserProfile &row) const {
   return m_context.api.resolveMediaUrl(row.avatarUrl().value_or(QString()));
+}
+
+void ChatsListState::refreshPresence() {
+  for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
+    model->refreshAll(DialogListModel::presenceRoles());
 }
 
 void ChatsListState::refreshTexts() {

@@ -67,6 +67,8 @@ public:
 
   // Read from secure storage; loads the cache, then the server.
   QCoro::Task<> initAccount();
+  // Reads the account again after the storage failed.
+  void retryStorage();
   // One reload at a time; asks made meanwhile collapse into one follow-up.
   QCoro::Task<> reloadDialogs(bool showLoading = false);
   // Merges one server answer into the list.
@@ -87,6 +89,8 @@ public:
   std::optional<qint64> selectedUserId() const override;
   bool isLoading() const { return m_isLoading; }
   bool isSearching() const { return m_isSearching; }
+  // The secure storage failed when the account was read: the list says so and offers a retry.
+  bool storageUnavailable() const { return m_storageUnavailable; }
   bool reloadInFlight() const { return m_reloadInFlight; }
   bool reloadRequested() const { return m_reloadRequested; }
   QSet<qint64> &clearedDialogIds() { return m_clearedDialogIds; }
@@ -103,12 +107,15 @@ public:
   bool desktopLayout() const override { return m_desktopLayout; }
   void setDesktopLayout(bool desktop);
   bool isUserTyping(qint64 userId) const override { return m_typingUsers.contains(userId); }
+  bool presenceKnown() const override;
   // Marks or unmarks a typing peer; redraws that peer's rows only when the mark changes.
   void setTypingMark(qint64 userId, bool typing);
   QDateTime now() const override;
   QUrl avatarSource(const UserProfile &row) const override;
   // Re-renders every row, for a language switch.
   void refreshTexts();
+  // Re-renders the presence of every row, when it becomes known or unknown.
+  void refreshPresence();
 
   DialogListModel *dialogsModel() { return &m_dialogsModel; }
   DialogListModel *pinnedModel() { return &m_pinnedModel; }
@@ -126,6 +133,7 @@ signals:
   void reopenCountChanged();
   void searchTextChanged();
   void layoutChanged();
+  void storageUnavailableChanged();
 
 private:
   void syncDialogModels();
@@ -141,6 +149,7 @@ private:
   std::optional<DialogRow> m_selectedDialog;
   bool m_isLoading = true;
   bool m_isSearching = false;
+  bool m_storageUnavailable = false;
   bool m_reloadInFlight = false;
   bool m_reloadRequested = false;
   QSet<qint64> m_typingUsers;

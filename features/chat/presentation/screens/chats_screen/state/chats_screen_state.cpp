@@ -4,15 +4,16 @@
 #include "app_strings.h"
 #include "await_signal.h"
 #include "caret_blink.h"
+#include "chat_realtime_service.h"
 #include "chats_desktop_frame.h"
 #include "chats_dialog_actions.h"
 #include "chats_list_state.h"
 #include "chats_realtime_handler.h"
 #include "chats_screen_controller.h"
 #include "chats_search.h"
-#include "dropped_task.h"
 #include "dialog_ordering.h"
 #include "dialog_row_format.h"
+#include "dropped_task.h"
 #include "plain_text.h"
 #include "ui_request.h"
 
@@ -41,8 +42,36 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
     m_list->refreshTexts();
     syncConversation(); // the title of the dialog with oneself follows the language
   });
+  QObject::connect(m_list, &ChatsListState::storageUnavailableChanged, this,
+                   &ChatsScreenState::storageUnavailableChanged);
+  if (ChatRealtimeService *realtime = context.realtime) {
+    QObject::connect(realtime, &ChatRealtimeService::connectionLostChanged, this,
+                     &ChatsScreenState::handleConnectionLostChanged);
+    // Back after an outage: whatever arrived meanwhile comes with one reload.
+    QObject::connect(realtime, &ChatRealtimeService::opened, this, [this](bool missedEvents) {
+      if (missedEvents)
+        runDropped(m_list->reloadDialogs());
+    });
+  }
   setController(controller);
   runDropped(m_list->initAccount());
+}
+
+bool ChatsScreenState::connecting() const {
+  return !m_list->presenceKnown();
+}
+
+void ChatsScreenState::handleConnectionLostChanged() {
+  m_list->refreshPresence();
+  emit connectingChanged();
+}
+
+bool ChatsScreenState::storageUnavailable() const {
+  return m_list->storageUnavailable();
+}
+
+void ChatsScreenState::retryStorage() {
+  m_list->retryStorage();
 }
 
 ChatsScreenState::~ChatsScreenState() {

@@ -53,6 +53,10 @@ class ChatsScreenState : public QObject {
   Q_PROPERTY(QObject *mobileConversation READ mobileConversation NOTIFY mobileConversationChanged)
   Q_PROPERTY(QUrl conversationView READ conversationView CONSTANT)
   Q_PROPERTY(UiRequest *activeRequest READ activeRequest NOTIFY activeRequestChanged)
+  // The realtime connection has been down too long: the header says "Connecting..." and no
+  // presence is shown.
+  Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
+  Q_PROPERTY(bool storageUnavailable READ storageUnavailable NOTIFY storageUnavailableChanged)
 
 public:
   // `controller` lets the home layout close the open dialog; `desktopMenuAction` is what the
@@ -93,6 +97,9 @@ public:
   // The screen's own view.
   static QUrl viewUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Zentrel/Chat/ChatsScreen.qml")); }
   UiRequest *activeRequest() const;
+  bool connecting() const;
+  bool storageUnavailable() const;
+  Q_INVOKABLE void retryStorage();
 
   void setController(ChatsScreenController *controller);
 
@@ -122,6 +129,8 @@ signals:
   void conversationChanged();
   void mobileConversationChanged();
   void activeRequestChanged();
+  void connectingChanged();
+  void storageUnavailableChanged();
   // The view moves the keyboard focus to the search field after the next frame.
   void focusSearchRequested();
 
@@ -129,6 +138,7 @@ private:
   ChatScreenParams conversationArgs(const DialogRow &row, bool desktop) const;
   void syncConversation();
   QCoro::Task<> pushConversation(DialogRow row);
+  void handleConnectionLostChanged();
 
   const AppContext &m_context;
   ChatsListState *m_list;

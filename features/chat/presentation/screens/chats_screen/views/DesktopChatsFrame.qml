@@ -37,14 +37,22 @@ Item {
         Item {
             id: header
             width: parent.width
-            height: 12 + 40 + 10
+            height: 12 + 40 + 10 + (connectingLine.visible ? connectingLine.height + 2 : 0)
 
             ChatsSearchField {
+                id: searchField
                 visible: !root.collapsed
                 screen: root.screen
                 x: 12
                 y: 12
                 width: parent.width - 24
+            }
+            ConnectingLine {
+                id: connectingLine
+                visible: root.screen.connecting && !root.collapsed
+                x: 16
+                y: 12 + 40 + 8
+                width: parent.width - 32
             }
             ButtonBase {
                 objectName: "collapsedSearchButton"

@@ -18,17 +18,25 @@ Item {
     readonly property int rowCount: (model ? model.count : 0) + pinnedCount
     readonly property alias listView: list
 
+    readonly property bool storageUnavailable: root.screen.storageUnavailable
+
     Spinner {
         objectName: "listSpinner"
         anchors.centerIn: parent
-        visible: root.screen.isLoading
+        visible: root.screen.isLoading && !root.storageUnavailable
+    }
+
+    StorageUnavailablePanel {
+        visible: root.storageUnavailable && !root.compact
+        anchors.centerIn: parent
+        onRetry: root.screen.retryStorage()
     }
 
     Text {
         objectName: "emptyText"
         anchors.centerIn: parent
         width: parent.width - 32
-        visible: !root.screen.isLoading && root.rowCount === 0
+        visible: !root.screen.isLoading && !root.storageUnavailable && root.rowCount === 0
         text: root.screen.isSearching ? AppStrings.noSearchResults : AppStrings.noDialogsYet
         color: AppTheme.dark.muted
         font.pixelSize: 14
@@ -40,7 +48,7 @@ Item {
         id: list
         objectName: root.searchMode ? "searchList" : "dialogList"
         anchors.fill: parent
-        visible: !root.screen.isLoading && root.rowCount > 0
+        visible: !root.screen.isLoading && !root.storageUnavailable && root.rowCount > 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         // Rows show their selection themselves. A current item would make the view move an

@@ -18,10 +18,19 @@ Item {
         screen: root.screen
     }
 
+    ConnectingLine {
+        id: connectingLine
+        visible: root.screen.connecting
+        x: 28
+        anchors.top: field.bottom
+        anchors.topMargin: 8
+        width: parent.width - 56
+    }
+
     DialogListArea {
         x: 24
-        anchors.top: field.bottom
-        anchors.topMargin: 12
+        anchors.top: connectingLine.visible ? connectingLine.bottom : field.bottom
+        anchors.topMargin: connectingLine.visible ? 6 : 12
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
         width: parent.width - 48
