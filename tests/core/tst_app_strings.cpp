@@ -119,8 +119,9 @@ private slots:
       russian << ru;
     }
     // The 73 keys without a parameter are properties, and so are the three onboarding messages
-    // (invalid phrase, secure storage unavailable, retry); the 11 keys with one are operations.
-    QCOMPARE(keys, 76);
+    // (invalid phrase, secure storage unavailable, retry) and the connection line; the 11 keys
+    // with one are operations.
+    QCOMPARE(keys, 77);
     AppLanguage::instance()->setEnglish();
     int i = 0;
     for (int k = meta->propertyOffset(); k < meta->propertyCount(); ++k) {
