@@ -22,6 +22,7 @@ static const QuotedText kQuotedTexts[] = {
     {"clearOnlyForMe", "Очистить только у себя", "Clear only for me"},
     {"completeProfileHint", "Почти готово, осталось указать свое имя. Фамилию можно не указывать, а имя пользователя можно задать позже в настройках.", "Almost done - enter your name. Last name is optional, and you can set your username later in settings."},
     {"connectionError", "Ошибка подключения к серверу", "Connection error"},
+    {"connecting", "Соединение...", "Connecting..."},
     {"continueText", "Продолжить", "Continue"},
     {"copyPhrase", "Копировать фразу", "Copy phrase"},
     {"copyTextAction", "Копировать текст", "Copy text"},
