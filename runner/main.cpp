@@ -28,6 +28,10 @@ int main(int argc, char **argv) {
       std::fputs(qPrintable(AppSettings::usage()), stdout);
       return 0;
     }
+    if (qstrcmp(argv[i], "--version") == 0) {
+      std::fputs("zentrel " ZENTREL_VERSION "\n", stdout);
+      return 0;
+    }
   }
   if (!displayAvailable()) {
     std::fputs("zentrel: no display to open the window on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)\n", stderr);
@@ -40,7 +44,7 @@ int main(int argc, char **argv) {
   QGuiApplication::setApplicationName(QStringLiteral("zentrel"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zentrel"));
   QGuiApplication::setApplicationVersion(QStringLiteral(ZENTREL_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("zentrel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.zentrel.Zentrel"));
 
   const QList<QByteArray> arguments = entryArguments(QGuiApplication::arguments());
   const AppSettings settings = AppSettings::parse(arguments);

@@ -73,6 +73,7 @@ QString AppSettings::usage() {
       "  --server URL      messaging server address (env ZENTREL_SERVER; default %1)\n"
       "  --profile NAME    separate account and data, to run several side by side (env ZENTREL_PROFILE)\n"
       "  --update-url URL  page opened by the update notice (env ZENTREL_UPDATE_URL; default %2)\n"
+      "  --version         print the version and exit\n"
       "  --help            show this text\n")
       .arg(QString::fromLatin1(ApiConfig::kDefaultBaseUrl), QString::fromLatin1(kDefaultUpdateUrl));
 }

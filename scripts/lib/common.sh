@@ -4,6 +4,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${ZENTREL_BUILD_DIR:-$ROOT/build}"
 WINDOWS_BUILD_DIR="$BUILD_DIR/windows"
+BUILD_TYPE=RelWithDebInfo
+EXTRA_CMAKE_ARGS=()
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -44,8 +46,8 @@ fi
 build_project() {
   ensure_packages
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTREL_WERROR=ON \
-      "${compiler_launcher[@]}"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZENTREL_WERROR=ON \
+      "${compiler_launcher[@]}" "${EXTRA_CMAKE_ARGS[@]}"
   fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done

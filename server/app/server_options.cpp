@@ -50,6 +50,7 @@ QString serverUsage() {
       "  --database sqlite:PATH SQLite database file (default: zentrel.sqlite3 in the user's data folder)\n"
       "  --media-dir DIR        folder for uploaded avatars (default: media next to the database)\n"
       "  --min-version X.Y.Z    lowest client version accepted (default 0.1.0)\n"
+      "  --version              print the version and exit\n"
       "  --help                 show this text\n");
 }
 
@@ -61,6 +62,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
     const QString arg = arguments.at(i);
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
       return {std::nullopt, serverUsage(), false};
+    if (arg == QLatin1String("--version"))
+      return {std::nullopt, QStringLiteral("zentrel-server " ZENTREL_SERVER_VERSION "\n"), false};
     QString name = arg;
     QString value;
     const int eq = arg.indexOf(QLatin1Char('='));

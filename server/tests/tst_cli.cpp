@@ -1,5 +1,6 @@
 // The zentrel-server executable: its command line, its start-up line and its refusals.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -15,6 +16,7 @@ class TestCli : public QObject {
 
 private slots:
   void printsHelp();
+  void printsVersionWithoutOpeningTheDatabase();
   void refusesBadArguments_data();
   void refusesBadArguments();
   void listensOnAPickedPortAndKeepsDataAcrossRestarts();
@@ -64,6 +66,18 @@ void TestCli::printsHelp() {
   const QString out = QString::fromUtf8(process.readAllStandardOutput());
   for (const char *flag : {"--listen", "--database", "--media-dir", "--min-version", "trusted network"})
     QVERIFY2(out.contains(QLatin1String(flag)), flag);
+}
+
+void TestCli::printsVersionWithoutOpeningTheDatabase() {
+  QTemporaryDir dir;
+  QProcess process;
+  process.start(QStringLiteral(ZENTREL_SERVER_BINARY),
+                {QStringLiteral("--database"), QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("db.sqlite3")),
+                 QStringLiteral("--version")});
+  QVERIFY(process.waitForFinished(5000));
+  QCOMPARE(process.exitCode(), 0);
+  QCOMPARE(process.readAllStandardOutput(), QByteArray("zentrel-server " ZENTREL_SERVER_VERSION "\n"));
+  QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 void TestCli::refusesBadArguments_data() {
