@@ -41,6 +41,7 @@ bool AppEntry::main(QQuickView &view) {
   m_context.secretClipboard = m_secretClipboard.get();
   m_context.navigator = m_router.get();
   m_context.language = AppLanguage::instance();
+  m_platform.window = std::make_unique<QtAppWindow>(&view);
   m_context.platform = &m_platform;
   m_context.caretFlashTime = CaretBlink::takeOverPlatformBlink();
 

@@ -57,5 +57,12 @@ QList<PluginRegistration> defaultPluginRegistrations(const QString &profile) {
                [](PlatformServices &services) { services.urlLauncher = std::make_unique<QtUrlLauncher>(); }});
   list.append({QStringLiteral("clipboard"),
                [](PlatformServices &services) { services.clipboard = std::make_unique<QtClipboard>(); }});
+  list.append({QStringLiteral("notifications"), [](PlatformServices &services) {
+                 services.notifications = std::make_unique<FreedesktopNotifications>(
+                     QStringLiteral("Zentrel"), QString::fromLatin1(kDesktopEntry), QString::fromLatin1(kDesktopEntry));
+               }});
+  list.append({QStringLiteral("launcher_badge"), [](PlatformServices &services) {
+                 services.launcherBadge = std::make_unique<UnityLauncherBadge>(QString::fromLatin1(kDesktopEntry));
+               }});
   return list;
 }

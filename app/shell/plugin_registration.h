@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <functional>
 
+// The application's id on the desktop: its menu entry's name, icon and notifications.
+inline constexpr const char *kDesktopEntry = "app.zentrel.Zentrel";
+
 // The module-side registration of one platform plug-in.
 struct PluginRegistration {
   QString name;
@@ -21,5 +24,5 @@ int registerPlatformPlugins(PlatformServices &services, const QList<PluginRegist
 
 // The platform's own plug-ins in their registration order: audio playback, open-file dialog,
 // secure key-value storage, audio recording, image picker, application version, application
-// directories, URL launcher.
+// directories, URL launcher, clipboard, desktop notifications, launcher badge.
 QList<PluginRegistration> defaultPluginRegistrations(const QString &profile);

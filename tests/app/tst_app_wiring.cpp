@@ -41,6 +41,8 @@ const QList<std::pair<QString, bool (*)(const PlatformServices &)>> kServiceChec
     {QStringLiteral("app_directories"), [](const PlatformServices &s) { return bool(s.appDirectories); }},
     {QStringLiteral("url_launcher"), [](const PlatformServices &s) { return bool(s.urlLauncher); }},
     {QStringLiteral("clipboard"), [](const PlatformServices &s) { return bool(s.clipboard); }},
+    {QStringLiteral("notifications"), [](const PlatformServices &s) { return bool(s.notifications); }},
+    {QStringLiteral("launcher_badge"), [](const PlatformServices &s) { return bool(s.launcherBadge); }},
 };
 
 QStringList registeredServices(const PlatformServices &services) {

@@ -169,6 +169,7 @@ FocusScope {
             ComposerInputRow {
                 width: parent.width
                 composer: screen.state.composer
+                conversation: screen.state
                 recorder: screen.state.voiceRecorder
                 caret: screen.state.caret
                 desktop: screen.desktop

@@ -12,6 +12,8 @@ Rectangle {
     required property ChatComposer composer
     required property VoiceRecorder recorder
     required property CaretBlink caret
+    // Takes Up in the empty field (editing the newest own message).
+    property ChatScreenState conversation: null
     property bool desktop: true
     // Shown above the row while no context bar is.
     property bool showDivider: true
@@ -73,7 +75,8 @@ Rectangle {
 
                 Keys.onPressed: (event) => {
                     root.caret.restart()
-                    if (root.composer.handleEnterKey(event.key, event.modifiers, event.isAutoRepeat))
+                    if (root.composer.handleEnterKey(event.key, event.modifiers, event.isAutoRepeat)
+                            || (root.conversation && root.conversation.handleComposerUpKey(event.key, event.modifiers)))
                         event.accepted = true
                 }
                 onTextChanged: root.composer.text = text

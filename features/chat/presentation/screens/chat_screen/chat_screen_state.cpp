@@ -3,6 +3,7 @@
 #include "app_language.h"
 #include "caret_blink.h"
 #include "chat_composer.h"
+#include "message_menu.h"
 #include "chat_header_state.h"
 #include "chat_message_store.h"
 #include "chat_realtime_handler.h"
@@ -326,4 +327,21 @@ void ChatScreenState::handleLanguageChange() {
   m_header->handlePeerTypingChanged();
   m_composer->refreshLabels();
   emit m_store->pinnedChanged();
+}
+
+bool ChatScreenState::handleComposerUpKey(int key, int modifiers) {
+  if (key != Qt::Key_Up || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier || !m_ownUserId)
+    return false;
+  if (!m_composer->text().isEmpty() || m_composer->mode() == ChatComposer::Mode::Editing || selectionMode())
+    return false;
+  for (qsizetype i = m_messages->size() - 1; i >= 0; --i) {
+    const ChatMessage &message = m_messages->at(i);
+    if (message.isPending() || message.senderUserId() != *m_ownUserId)
+      continue;
+    if (!MessageMenu::canEdit(message, true))
+      return false;
+    m_composer->beginEdit(message);
+    return true;
+  }
+  return false;
 }

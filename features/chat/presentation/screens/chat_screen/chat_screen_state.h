@@ -104,6 +104,8 @@ public:
   void openDialog(const UserProfile &user);
 
   std::optional<qint64> ownUserId() const override { return m_ownUserId; }
+  // Up in the empty composer edits the newest of one's own messages that can be edited.
+  Q_INVOKABLE bool handleComposerUpKey(int key, int modifiers);
   void setOwnUserId(std::optional<qint64> ownUserId);
   const std::optional<UserProfile> &peerProfile() const override { return m_peerProfile; }
   const std::optional<QString> &ownAvatarUrl() const { return m_ownAvatarUrl; }

@@ -13,7 +13,7 @@ QVariantList MessageMenu::entries(const ChatMessage &message, bool outgoing, boo
   const bool voice = message.type() == ChatMessageType::voice;
   QVariantList out;
   out.append(buildMessageMenuItem(QStringLiteral("reply"), strings.replyAction(), QStringLiteral("reply")));
-  if (outgoing && !voice && !PlainText::trim(MessageMarkup::parseMessagePayload(message.text()).text).isEmpty())
+  if (canEdit(message, outgoing))
     out.append(buildMessageMenuItem(QStringLiteral("edit"), strings.editAction(), QStringLiteral("edit")));
   if (pinned)
     out.append(buildMessageMenuItem(QStringLiteral("push_pin"), strings.unpinAction(), QStringLiteral("pin")));
@@ -27,6 +27,11 @@ QVariantList MessageMenu::entries(const ChatMessage &message, bool outgoing, boo
   out.append(
       buildMessageMenuItem(QStringLiteral("check_circle_outline"), strings.selectAction(), QStringLiteral("select")));
   return out;
+}
+
+bool MessageMenu::canEdit(const ChatMessage &message, bool outgoing) {
+  return outgoing && message.type() != ChatMessageType::voice &&
+         !PlainText::trim(MessageMarkup::parseMessagePayload(message.text()).text).isEmpty();
 }
 
 QVariantList MessageMenu::failedEntries(const AppStrings &strings) {

@@ -21,6 +21,8 @@ public:
   // The entries in menu order: reply, edit (own text with a body), pin or unpin, copy text
   // (not voice), forward, delete, select.
   static QVariantList entries(const ChatMessage &message, bool outgoing, bool pinned, const AppStrings &strings);
+  // Own text messages with a body left after their markers can be edited.
+  static bool canEdit(const ChatMessage &message, bool outgoing);
   // A part that could not be sent can only be dropped.
   static QVariantList failedEntries(const AppStrings &strings);
 

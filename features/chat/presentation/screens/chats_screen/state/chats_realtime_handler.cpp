@@ -232,6 +232,8 @@ QCoro::Task<> ChatsRealtimeHandler::applyMessageCreatedEvent(boost::json::object
     if (at < 0) {
       m_list->redraw(
           ChatsListState::Redraw().withDialogs(placeRow(m_list->dialogs(), -1, row, m_list->dialogsSorted())));
+      if (incoming && !outgoing)
+        emit messageReceived(row);
       co_return;
     }
     // A row for the peer appeared while the lookup ran (a reload, or an earlier message): keep
@@ -242,6 +244,8 @@ QCoro::Task<> ChatsRealtimeHandler::applyMessageCreatedEvent(boost::json::object
     const DialogRow updated(DialogOrdering::copyWithDialogState(*shown, message.dialogState(shown->unreadCount())));
     m_list->redraw(
         ChatsListState::Redraw().withDialogs(placeRow(m_list->dialogs(), at, updated, m_list->dialogsSorted())));
+    if (incoming && !outgoing)
+      emit messageReceived(updated);
     co_return;
   }
 
@@ -257,6 +261,8 @@ QCoro::Task<> ChatsRealtimeHandler::applyMessageCreatedEvent(boost::json::object
   if (m_list->selectedUserId() == peer)
     change.withSelection(row);
   m_list->redraw(change);
+  if (incoming && !outgoing)
+    emit messageReceived(row);
 }
 
 void ChatsRealtimeHandler::applyMessageStatusEvent(const ChatRealtimeEvent &event) {

@@ -48,6 +48,10 @@ public:
   // The payload's "message" when it is an object.
   static const boost::json::object *messageObject(const ChatRealtimeEvent &event);
 
+signals:
+  // A peer's new message has just been placed in its row (own messages never).
+  void messageReceived(const DialogRow &row);
+
 private:
   void stopTypingTimer(qint64 userId);
 

@@ -5,6 +5,7 @@
 #include "await_signal.h"
 #include "caret_blink.h"
 #include "chat_realtime_service.h"
+#include "chats_desktop_alerts.h"
 #include "chats_desktop_frame.h"
 #include "chats_dialog_actions.h"
 #include "chats_list_state.h"
@@ -15,6 +16,7 @@
 #include "dialog_row_format.h"
 #include "dropped_task.h"
 #include "plain_text.h"
+#include "platform_services.h"
 #include "ui_request.h"
 
 ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenController *controller,
@@ -24,6 +26,12 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
       m_frame(new ChatsDesktopFrame(this)), m_searchCaret(new CaretBlink(*context.clock, context.caretFlashTime, this)),
       m_realtime(new ChatsRealtimeHandler(m_list, this)),
       m_search(new ChatsSearch(m_list, m_frame, this)), m_actions(new ChatsDialogActions(m_list, this)),
+      m_alerts(new ChatsDesktopAlerts(
+          context.platform ? ChatsDesktopAlerts::Desktop{context.platform->window.get(),
+                                                         context.platform->notifications.get(),
+                                                         context.platform->launcherBadge.get()}
+                           : ChatsDesktopAlerts::Desktop{},
+          [this] { return openPeer(); }, [this](qint64 userId) { openDialog(userId); }, this)),
       m_desktopMenuAction(std::move(desktopMenuAction)), m_conversationFactory(std::move(conversationFactory)) {
   QObject::connect(m_list, &ChatsListState::loadingChanged, this, &ChatsScreenState::loadingChanged);
   QObject::connect(m_list, &ChatsListState::searchingChanged, this, &ChatsScreenState::searchingChanged);
@@ -36,6 +44,9 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
   });
   QObject::connect(m_list, &ChatsListState::conversationGenerationChanged, this, &ChatsScreenState::syncConversation);
   QObject::connect(m_list, &ChatsListState::reopenCountChanged, this, &ChatsScreenState::syncConversation);
+  QObject::connect(m_list, &ChatsListState::dialogsChanged, this, [this] { m_alerts->updateUnread(m_list->dialogs()); });
+  QObject::connect(m_realtime, &ChatsRealtimeHandler::messageReceived, this,
+                   [this](const DialogRow &row) { m_alerts->messageReceived(row, m_list->currentUserId()); });
   QObject::connect(m_actions, &ChatsDialogActions::activeRequestChanged, this, &ChatsScreenState::activeRequestChanged);
   QObject::connect(m_frame, &ChatsDesktopFrame::focusSearchRequested, this, &ChatsScreenState::focusSearchRequested);
   QObject::connect(AppStrings::instance(), &AppStrings::changed, this, [this] {
@@ -176,6 +187,7 @@ void ChatsScreenState::openUser(const UserProfile &profile) {
   const DialogRow opened(profile.unreadCount() > 0 ? DialogOrdering::withUnreadCount(profile, 0) : profile);
 
   m_list->readDialogIds().insert(peer);
+  m_alerts->dialogOpened(peer);
   ChatsListState::Redraw change;
   DialogRows dialogs = m_list->dialogs();
   if (const qsizetype at = DialogOrdering::indexOfUser(dialogs, peer); at >= 0) {
@@ -327,4 +339,34 @@ void ChatsScreenState::handleDesktopListResize(double dx) {
 
 void ChatsScreenState::expandCollapsedSearch() {
   m_frame->expandForSearch(ChatsDesktopFrame::maxListWidth(m_windowWidth));
+}
+
+void ChatsScreenState::focusSearch() {
+  if (isDesktop() && m_frame->desktopListCollapsed())
+    expandCollapsedSearch();
+  else
+    emit focusSearchRequested();
+}
+
+std::optional<qint64> ChatsScreenState::openPeer() const {
+  if (isDesktop())
+    return m_list->selectedUserId();
+  for (qsizetype i = m_mobilePages.size() - 1; i >= 0; --i) {
+    if (const QObject *page = m_mobilePages[i].data())
+      return page->property("peerUserId").toLongLong();
+  }
+  return std::nullopt;
+}
+
+bool ChatsScreenState::openAdjacentDialog(int step) {
+  const DialogRows &rows = m_list->dialogs();
+  if (rows.isEmpty() || step == 0)
+    return false;
+  const std::optional<qint64> open = openPeer();
+  const qsizetype at = open ? DialogOrdering::indexOfUser(rows, *open) : -1;
+  qsizetype next = at < 0 ? (step > 0 ? 0 : rows.size() - 1) : at + step;
+  if (next < 0 || next >= rows.size() || next == at)
+    return false;
+  openUser(*rows[next]);
+  return true;
 }

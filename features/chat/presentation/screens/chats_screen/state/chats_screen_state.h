@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class CaretBlink;
+class ChatsDesktopAlerts;
 class ChatsDialogActions;
 class ChatsListState;
 class ChatsRealtimeHandler;
@@ -73,6 +74,7 @@ public:
   ChatsDialogActions *actions() const { return m_actions; }
   ChatsDesktopFrame *desktopFrame() const { return m_frame; }
   CaretBlink *searchCaret() const { return m_searchCaret; }
+  ChatsDesktopAlerts *alerts() const { return m_alerts; }
 
   DialogListModel *dialogsModel() const;
   DialogListModel *pinnedModel() const;
@@ -118,6 +120,13 @@ public:
   Q_INVOKABLE void expandCollapsedSearch();
   // Closes the conversation page on top (mobile).
   Q_INVOKABLE void closeMobileConversation();
+  // The keyboard: the search field takes the focus (the collapsed list opens for it).
+  Q_INVOKABLE void focusSearch();
+  // Opens the dialog `step` rows after (before, when negative) the open one in list order; with
+  // none open, the first (the last). False when there is none to go to.
+  Q_INVOKABLE bool openAdjacentDialog(int step);
+  // The peer whose dialog is on screen: the selected one on desktop, the top page on mobile.
+  std::optional<qint64> openPeer() const;
 
 signals:
   void loadingChanged();
@@ -147,6 +156,7 @@ private:
   ChatsRealtimeHandler *m_realtime;
   ChatsSearch *m_search;
   ChatsDialogActions *m_actions;
+  ChatsDesktopAlerts *m_alerts;
   QPointer<ChatsScreenController> m_controller;
   std::function<void()> m_desktopMenuAction;
   ConversationFactory m_conversationFactory;

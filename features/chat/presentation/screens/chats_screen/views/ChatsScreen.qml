@@ -19,6 +19,20 @@ Item {
         value: root.Window.width > 0 ? root.Window.width : root.width
     }
 
+    // The dialog list's keys, wherever the focus is in the window.
+    Shortcut {
+        sequences: [StandardKey.Find]
+        onActivated: root.state.focusSearch()
+    }
+    Shortcut {
+        sequences: ["Alt+Up", "Ctrl+Shift+Tab", "Ctrl+Shift+Backtab", "Ctrl+Backtab"]
+        onActivated: root.state.openAdjacentDialog(-1)
+    }
+    Shortcut {
+        sequences: ["Alt+Down", "Ctrl+Tab"]
+        onActivated: root.state.openAdjacentDialog(1)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: AppTheme.dark.pageBackground
