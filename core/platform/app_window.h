@@ -7,10 +7,11 @@
 class QWindow;
 
 // The main window as the application sees it: whether the user is in it, its title, and
-// bringing it to the front.
-class AppWindow {
+// bringing it to the front. A QObject, so the screens that use it can tell when it is gone.
+class AppWindow : public QObject {
+  Q_OBJECT
 public:
-  virtual ~AppWindow() = default;
+  using QObject::QObject;
   virtual bool isActive() const = 0;
   virtual QString title() const = 0;
   virtual void setTitle(const QString &title) = 0;

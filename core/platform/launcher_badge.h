@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
-// The count a dock or launcher shows on the application's icon; 0 hides it.
-class LauncherBadge {
+// The count a dock or launcher shows on the application's icon; 0 hides it. A QObject, so the
+// screens that use it can tell when it is gone.
+class LauncherBadge : public QObject {
+  Q_OBJECT
 public:
-  virtual ~LauncherBadge() = default;
+  using QObject::QObject;
   virtual void setCount(qint64 count) = 0;
 };
 

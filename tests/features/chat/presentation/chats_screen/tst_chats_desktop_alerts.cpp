@@ -118,6 +118,7 @@ private slots:
 
   void cleanupTestCase() {
     m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the home screen goes first
     m_bob.reset();
   }
 

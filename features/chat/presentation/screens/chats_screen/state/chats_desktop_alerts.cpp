@@ -1,10 +1,7 @@
 #include "chats_desktop_alerts.h"
 
 #include "app_strings.h"
-#include "app_window.h"
-#include "desktop_notifications.h"
 #include "dialog_row_format.h"
-#include "launcher_badge.h"
 #include "message_markup.h"
 #include "plain_text.h"
 

@@ -3,15 +3,17 @@
 #include "dialog_row.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+#include "app_window.h"
+#include "desktop_notifications.h"
+#include "launcher_badge.h"
+
 class AppStrings;
-class AppWindow;
-class DesktopNotifications;
-class LauncherBadge;
 
 // What the dialog list tells the desktop: the unread total in the window title ("Zentrel (N)")
 // and on the launcher icon, and a notification for a peer's message the user is not looking at,
@@ -22,10 +24,11 @@ class ChatsDesktopAlerts : public QObject {
 public:
   static constexpr qsizetype kBodyLength = 200;
 
+  // Held weakly: the list may outlast them while the application shuts down.
   struct Desktop {
-    AppWindow *window = nullptr;
-    DesktopNotifications *notifications = nullptr;
-    LauncherBadge *badge = nullptr;
+    QPointer<AppWindow> window;
+    QPointer<DesktopNotifications> notifications;
+    QPointer<LauncherBadge> badge;
   };
 
   // `openPeer` names the dialog on screen (none while the list is); `openDialog` opens one.
