@@ -29,10 +29,11 @@ finish() {
   echo "all checks passed"
 }
 
-# The Qt modules the views import, as folder paths below qt6/qml ("QtQuick/Controls/Basic").
+# The Qt modules the views import, as folder paths below qt6/qml ("QtQuick/Controls/Basic"): the
+# QML files' imports and those of QML that C++ builds from a string.
 qml_import_paths() {
-  grep -rhoE '^import Qt[A-Za-z0-9_.]*' --include='*.qml' "$source/app" "$source/core" "$source/features" |
-    awk '{print $2}' | sort -u | tr . /
+  grep -rhoE 'import Qt[A-Za-z0-9_.]*[A-Za-z0-9_]' --include='*.qml' --include='*.cpp' \
+    "$source/app" "$source/core" "$source/features" | awk '{print $2}' | sort -u | tr . /
 }
 
 # The packages a Depends field names, one a line, without versions or alternatives.
