@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
 
 QUrl appViewUrl(const char *module, const char *file) {
   return QUrl(QStringLiteral("qrc:/qt/qml/Zentrel/%1/%2.qml").arg(QLatin1String(module), QLatin1String(file)));
@@ -123,4 +124,14 @@ void ViewHarness::click(QQuickItem *item) {
 void ViewHarness::hover(QQuickItem *item) {
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseMove(m_view.get(), centre.toPoint());
+}
+
+void ViewHarness::wheel(QPoint at, int notches) {
+  QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  // Lists read the speed of the wheel from the time between its events.
+  static ulong timestamp = 1000;
+  timestamp += 100;
+  event.setTimestamp(timestamp);
+  QGuiApplication::sendEvent(m_view.get(), &event);
 }

@@ -266,12 +266,14 @@ void ChatScreenViewTest::scrollingUpLoadsMore() {
   QCOMPARE(list.offset(), 0.0);
   QVERIFY(!f.harness.find("jumpToLatest")->isEnabled());
   f.http.script("/messages/dialog", page(messages(1, 50), false));
-  // Flick towards the oldest end until paging starts.
+  // Flick towards the oldest end with a finger until paging starts (a mouse drag over the rows
+  // selects them instead).
+  QPointingDevice *touch = QTest::createTouchDevice();
   for (int i = 0; i < 60 && f.requestsTo("/messages/dialog") < 2; ++i) {
-    QTest::mousePress(f.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 150));
-    QTest::mouseMove(f.harness.view(), QPoint(500, 350));
-    QTest::mouseMove(f.harness.view(), QPoint(500, 550));
-    QTest::mouseRelease(f.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 550));
+    QTest::touchEvent(f.harness.view(), touch).press(0, QPoint(500, 150));
+    QTest::touchEvent(f.harness.view(), touch).move(0, QPoint(500, 350));
+    QTest::touchEvent(f.harness.view(), touch).move(0, QPoint(500, 550));
+    QTest::touchEvent(f.harness.view(), touch).release(0, QPoint(500, 550));
     f.harness.grab();
   }
   QTRY_COMPARE(f.requestsTo("/messages/dialog"), 2);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Zentrel.Core
+import Zentrel.Autoscroll
 import Zentrel.Chat
 
 // One conversation over the wallpaper. Desktop: the voice player bar slot, the 62 px header,
@@ -106,52 +107,70 @@ FocusScope {
                 visible: screen.store.isLoading
             }
 
-            ListView {
-                id: list
-                objectName: "messageList"
+            // Dragging over messages selects them; a middle click scrolls by distance.
+            MessageDragSelection {
+                objectName: "messageDragSelection"
                 anchors.fill: parent
-                visible: !screen.store.isLoading
-                clip: true
+                flickable: list
+                clock: screen.state.frameClock
                 model: screen.state.messages
-                verticalLayoutDirection: ListView.BottomToTop
-                boundsBehavior: Flickable.StopAtBounds
-                reuseItems: true
-                cacheBuffer: 320
-                // No current item: it would pull an invisible highlight after every insert at
-                // 400 px/s, drawing frames for seconds.
-                currentIndex: -1
-                highlightFollowsCurrentItem: false
+                onSelectionRequested: (ids) => screen.state.replaceSelection(ids)
 
-                // The newest end (at the bottom of the reversed list): a little air.
-                header: Item {
-                    width: ListView.view ? ListView.view.width : 0
-                    height: 8
+                // Under the list: the middle presses the rows leave reach it.
+                MiddleClickAutoscroll {
+                    objectName: "messageAutoscroll"
+                    anchors.fill: parent
+                    flickable: list
+                    clock: screen.state.frameClock
                 }
-                // The oldest end: a progress indicator while older messages exist.
-                footer: Item {
-                    id: olderEnd
-                    width: ListView.view ? ListView.view.width : 0
-                    height: screen.store.hasMore ? 48 : 0
-                    Spinner {
-                        objectName: "olderMessagesSpinner"
-                        anchors.centerIn: parent
-                        size: 24
-                        visible: screen.store.hasMore
-                        // The view keeps its footer while it is scrolled away: turning there would
-                        // draw a frame after frame nobody sees.
-                        running: visible && olderEnd.y + olderEnd.height > list.contentY
-                                 && olderEnd.y < list.contentY + list.height
+
+                ListView {
+                    id: list
+                    objectName: "messageList"
+                    anchors.fill: parent
+                    visible: !screen.store.isLoading
+                    clip: true
+                    model: screen.state.messages
+                    verticalLayoutDirection: ListView.BottomToTop
+                    boundsBehavior: Flickable.StopAtBounds
+                    reuseItems: true
+                    cacheBuffer: 320
+                    // No current item: it would pull an invisible highlight after every insert at
+                    // 400 px/s, drawing frames for seconds.
+                    currentIndex: -1
+                    highlightFollowsCurrentItem: false
+
+                    // The newest end (at the bottom of the reversed list): a little air.
+                    header: Item {
+                        width: ListView.view ? ListView.view.width : 0
+                        height: 8
                     }
+                    // The oldest end: a progress indicator while older messages exist.
+                    footer: Item {
+                        id: olderEnd
+                        width: ListView.view ? ListView.view.width : 0
+                        height: screen.store.hasMore ? 48 : 0
+                        Spinner {
+                            objectName: "olderMessagesSpinner"
+                            anchors.centerIn: parent
+                            size: 24
+                            visible: screen.store.hasMore
+                            // The view keeps its footer while it is scrolled away: turning there would
+                            // draw a frame after frame nobody sees.
+                            running: visible && olderEnd.y + olderEnd.height > list.contentY
+                                     && olderEnd.y < list.contentY + list.height
+                        }
+                    }
+
+                    delegate: MessageRow {
+                        width: ListView.view.width
+                        chat: screen.state
+                    }
+
+                    ScrollBar.vertical: ScrollBar {}
+
+                    Component.onCompleted: screen.state.list.listView = list
                 }
-
-                delegate: MessageRow {
-                    width: ListView.view.width
-                    chat: screen.state
-                }
-
-                ScrollBar.vertical: ScrollBar {}
-
-                Component.onCompleted: screen.state.list.listView = list
             }
         }
 

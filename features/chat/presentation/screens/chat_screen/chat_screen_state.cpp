@@ -9,6 +9,7 @@
 #include "chat_realtime_handler.h"
 #include "chat_realtime_service.h"
 #include "chat_voice.h"
+#include "frame_ticker.h"
 #include "message_actions.h"
 #include "message_forwarding.h"
 #include "message_linkifier.h"
@@ -22,7 +23,7 @@
 
 ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams params, QObject *parent)
     : QObject(parent), m_context(context), m_params(std::move(params)), m_api(context),
-      m_applicationState(Qt::ApplicationActive) {
+      m_applicationState(Qt::ApplicationActive), m_frameClock(std::make_unique<FrameClock>(*context.clock)) {
   m_messages = std::make_unique<MessageListModel>();
   m_list = std::make_unique<MessageListController>();
   m_navigator = std::make_unique<MessageNavigator>(*this);
@@ -269,6 +270,14 @@ void ChatScreenState::setSelectedMessageIds(QSet<qint64> ids) {
   m_selectedMessageIds = std::move(ids);
   m_messages->setSelectedMessageIds(m_selectedMessageIds);
   emit selectionChanged();
+}
+
+void ChatScreenState::replaceSelection(const QVariantList &ids) {
+  QSet<qint64> set;
+  set.reserve(ids.size());
+  for (const QVariant &id : ids)
+    set.insert(id.toLongLong());
+  setSelectedMessageIds(std::move(set));
 }
 
 void ChatScreenState::afterMessagesChanged(bool dropMissing) {

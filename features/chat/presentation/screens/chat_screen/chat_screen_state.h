@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 class CaretBlink;
 class ChatComposer;
 class ChatHeaderState;
+class FrameClock;
 class ChatVoice;
 class ChatMessageStore;
 class ChatRealtimeHandler;
@@ -49,6 +51,7 @@ class ChatScreenState : public QObject, private ChatHeaderSource {
   Q_MOC_INCLUDE("voice_recorder.h")
   Q_MOC_INCLUDE("message_actions.h")
   Q_MOC_INCLUDE("message_forwarding.h")
+  Q_MOC_INCLUDE("frame_ticker.h")
   QML_ELEMENT
   QML_UNCREATABLE("Created by the conversation's host")
   Q_PROPERTY(qint64 peerUserId READ peerUserId NOTIFY peerChanged)
@@ -76,6 +79,8 @@ class ChatScreenState : public QObject, private ChatHeaderSource {
   Q_PROPERTY(VoicePlayback *voicePlayback READ voicePlayback CONSTANT)
   Q_PROPERTY(MessageActions *actions READ actions CONSTANT)
   Q_PROPERTY(MessageForwarding *forwarding READ forwarding CONSTANT)
+  // The clock of the message list's autoscroll and drag selection.
+  Q_PROPERTY(FrameClock *frameClock READ frameClock CONSTANT)
 
 public:
   ChatScreenState(const AppContext &context, ChatScreenParams params, QObject *parent = nullptr);
@@ -128,6 +133,8 @@ public:
   void setSelectedMessageIds(QSet<qint64> ids);
   bool selectionMode() const { return !m_selectedMessageIds.isEmpty(); }
   Q_INVOKABLE void clearSelection() { setSelectedMessageIds({}); }
+  // The whole selection at once, as drag selection makes it.
+  Q_INVOKABLE void replaceSelection(const QVariantList &ids);
 
   // After the message list changed: the composer's targets follow their newer records (or are
   // dropped with `dropMissing` when gone), selection and highlight lose vanished ids.
@@ -155,6 +162,7 @@ public:
   MessageNavigator *navigator() const { return m_navigator.get(); }
   MessageActions *actions() const { return m_actions.get(); }
   MessageForwarding *forwarding() const { return m_forwarding.get(); }
+  FrameClock *frameClock() const { return m_frameClock.get(); }
 
 signals:
   void peerChanged();
@@ -186,6 +194,7 @@ private:
   QSet<qint64> m_selectedMessageIds;
   Qt::ApplicationState m_applicationState;
   bool m_storageUnavailable = false;
+  std::unique_ptr<FrameClock> m_frameClock;
 
   // Declared in the order they may use each other; destroyed in reverse.
   std::unique_ptr<MessageListModel> m_messages;

@@ -202,6 +202,15 @@ std::optional<ChatMessage> MessageListModel::messageWithId(qint64 id) const {
   return at(i);
 }
 
+QList<qint64> MessageListModel::nonPendingIds() const {
+  QList<qint64> out;
+  out.reserve(qsizetype(m_rows.size()));
+  for (const auto &row : m_rows)
+    if (!row->message.isPending())
+      out.append(row->message.id());
+  return out;
+}
+
 bool MessageListModel::isInOrder() const {
   if (!m_inOrder) {
     bool ordered = true;

@@ -82,6 +82,8 @@ public:
   qsizetype indexOfId(qint64 id) const;
   bool containsId(qint64 id) const { return indexOfId(id) >= 0; }
   std::optional<ChatMessage> messageWithId(qint64 id) const;
+  // The ids of the messages that are not pending (being sent or failed), oldest first.
+  QList<qint64> nonPendingIds() const;
   int rowOfIndex(qsizetype i) const { return int(size() - 1 - i); }
   qsizetype indexOfRow(int row) const { return size() - 1 - row; }
   // Whether the list is in conversation order; kept up to date as rows change.
@@ -106,6 +108,7 @@ public:
   void setPinnedMessageId(std::optional<qint64> messageId);
   void setHighlightedMessageId(std::optional<qint64> messageId);
   void setSelectedMessageIds(const QSet<qint64> &messageIds);
+  const QSet<qint64> &selectedMessageIds() const { return m_selectedIds; }
   void setFailedMessageIds(const QSet<qint64> &messageIds);
   // 0 drops the message's offset.
   void setSwipeOffset(qint64 messageId, double offset);

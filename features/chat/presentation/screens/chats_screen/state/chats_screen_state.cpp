@@ -15,6 +15,7 @@
 #include "dialog_ordering.h"
 #include "dialog_row_format.h"
 #include "dropped_task.h"
+#include "frame_ticker.h"
 #include "plain_text.h"
 #include "platform_services.h"
 #include "ui_request.h"
@@ -32,6 +33,7 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
                                                          context.platform->launcherBadge.get()}
                            : ChatsDesktopAlerts::Desktop{},
           [this] { return openPeer(); }, [this](qint64 userId) { openDialog(userId); }, this)),
+      m_frameClock(new FrameClock(*context.clock, this)),
       m_desktopMenuAction(std::move(desktopMenuAction)), m_conversationFactory(std::move(conversationFactory)) {
   QObject::connect(m_list, &ChatsListState::loadingChanged, this, &ChatsScreenState::loadingChanged);
   QObject::connect(m_list, &ChatsListState::searchingChanged, this, &ChatsScreenState::searchingChanged);

@@ -24,12 +24,14 @@ class ChatsListState;
 class ChatsRealtimeHandler;
 class ChatsScreenController;
 class ChatsSearch;
+class FrameClock;
 
 // The dialog list screen: the signed-in user's dialogs kept live, the people search, the row
 // actions, and on desktop the frame with the resizable list and the open conversation. This
 // object is what the view binds to; the work is done by the parts it owns.
 class ChatsScreenState : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("frame_ticker.h")
   QML_ELEMENT
   QML_UNCREATABLE("Created by the home screen")
   Q_MOC_INCLUDE("caret_blink.h")
@@ -58,6 +60,8 @@ class ChatsScreenState : public QObject {
   // presence is shown.
   Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
   Q_PROPERTY(bool storageUnavailable READ storageUnavailable NOTIFY storageUnavailableChanged)
+  // The clock of the lists' autoscroll.
+  Q_PROPERTY(FrameClock *frameClock READ frameClock CONSTANT)
 
 public:
   // `controller` lets the home layout close the open dialog; `desktopMenuAction` is what the
@@ -102,6 +106,7 @@ public:
   bool connecting() const;
   bool storageUnavailable() const;
   Q_INVOKABLE void retryStorage();
+  FrameClock *frameClock() const { return m_frameClock; }
 
   void setController(ChatsScreenController *controller);
 
@@ -157,6 +162,7 @@ private:
   ChatsSearch *m_search;
   ChatsDialogActions *m_actions;
   ChatsDesktopAlerts *m_alerts;
+  FrameClock *m_frameClock;
   QPointer<ChatsScreenController> m_controller;
   std::function<void()> m_desktopMenuAction;
   ConversationFactory m_conversationFactory;

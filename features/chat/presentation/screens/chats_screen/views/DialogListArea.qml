@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Zentrel.Core
+import Zentrel.Autoscroll
 import Zentrel.Chat
 
 // The list area: a progress indicator while loading, the empty text when there is nothing to
@@ -42,6 +43,15 @@ Item {
         font.pixelSize: 14
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+    }
+
+    // Under the list: the middle presses the rows leave reach it.
+    MiddleClickAutoscroll {
+        objectName: "dialogAutoscroll"
+        anchors.fill: parent
+        visible: list.visible
+        flickable: list
+        clock: root.screen.frameClock
     }
 
     ListView {
