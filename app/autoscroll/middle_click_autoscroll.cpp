@@ -157,6 +157,7 @@ void MiddleClickAutoscroll::start(QPointF windowPoint) {
   m_startButtonDown = true;
   m_moved = false;
   m_lastElapsed = 0;
+  m_stepper.reset();
 
   m_layer = createLayer(win->contentItem());
 
@@ -231,8 +232,7 @@ void MiddleClickAutoscroll::tick(double elapsedMs) {
   }
   const double dt = std::clamp(elapsedMs - m_lastElapsed, 0.0, kMaxFrameMs);
   m_lastElapsed = elapsedMs;
-  const std::optional<ScrollRange> range = scrollRange(m_flickable, m_axis);
-  if (range->extent() <= 0)
+  if (scrollRange(m_flickable, m_axis)->extent() <= 0)
     return;
   const double d = distance();
   const double speed = speedForDistance(d);
@@ -240,9 +240,7 @@ void MiddleClickAutoscroll::tick(double elapsedMs) {
     return;
   // In content coordinates the list moves the way the pointer went, for lists laid out either
   // way: a bottom-up list's offset counts from its bottom, its contentY from its top.
-  const double next = range->clamp(range->position + (d > 0 ? 1 : -1) * speed * dt / 1000);
-  if (next != range->position)
-    setScrollPosition(m_flickable, m_axis, next);
+  m_stepper.step(m_flickable, m_axis, (d > 0 ? 1 : -1) * speed * dt / 1000);
 }
 
 bool MiddleClickAutoscroll::eventFilter(QObject *watched, QEvent *event) {

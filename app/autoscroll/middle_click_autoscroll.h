@@ -14,12 +14,12 @@
 class QQmlComponent;
 class QQuickWindow;
 
-// Browser-style autoscroll around a scrolling list: a middle press on the list (not on a link,
-// a text field or a button) replaces the mouse cursor by a direction indicator at the pointer,
-// and the list then scrolls every frame, faster the farther the pointer is from where the
-// button went down. A click leaves it running until the next press, wheel turn or Escape; a
-// press, drag and release ends on the release. While it runs the window's pointer input goes
-// to it alone, so nothing underneath is clicked.
+// Browser-style autoscroll for a scrolling list. It lies under the list, so the middle presses
+// the rows leave reach it; one that lands on no link, text field or button replaces the mouse
+// cursor by a direction indicator at the pointer, and the list then scrolls every frame, faster
+// the farther the pointer is from where the button went down. A click leaves it running until
+// the next press, wheel turn or Escape; a press, drag and release ends on the release. While it
+// runs the window's pointer input goes to it alone, so nothing underneath is clicked.
 class MiddleClickAutoscroll : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -94,6 +94,7 @@ private:
   QPointer<QQuickWindow> m_window;
   QPointer<QQuickItem> m_layer;
   QCursor m_windowCursor;
+  ScrollStepper m_stepper;
   Qt::Orientation m_axis = Qt::Vertical;
   QPointF m_origin;
   QPointF m_pointer;

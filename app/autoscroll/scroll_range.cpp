@@ -41,3 +41,16 @@ Qt::Orientation scrollAxis(const QQuickItem *flickable) {
   // ListView.Horizontal is 1; a Flickable without the property scrolls vertically here.
   return flickable && flickable->property("orientation").toInt() == 1 ? Qt::Horizontal : Qt::Vertical;
 }
+
+void ScrollStepper::step(QQuickItem *flickable, Qt::Orientation axis, double delta) {
+  const std::optional<ScrollRange> range = scrollRange(flickable, axis);
+  if (!range)
+    return;
+  const double from = m_intended && range->position == m_landed ? *m_intended : range->position;
+  const double next = range->clamp(from + delta);
+  if (next == from)
+    return;
+  setScrollPosition(flickable, axis, next);
+  m_intended = next;
+  m_landed = scrollRange(flickable, axis)->position;
+}

@@ -24,3 +24,16 @@ std::optional<ScrollRange> scrollRange(const QQuickItem *flickable, Qt::Orientat
 void setScrollPosition(QQuickItem *flickable, Qt::Orientation axis, double position);
 // A ListView's orientation; vertical for any other Flickable.
 Qt::Orientation scrollAxis(const QQuickItem *flickable);
+
+// Moves a Flickable by fractions of a pixel a frame. A ListView puts its position back on a whole
+// pixel whenever it makes rows; the fraction is carried here, so that slow speeds still add up
+// and fast ones keep their rate. A move by anyone else starts it afresh from there.
+class ScrollStepper {
+public:
+  void step(QQuickItem *flickable, Qt::Orientation axis, double delta);
+  void reset() { m_intended.reset(); }
+
+private:
+  std::optional<double> m_intended;
+  double m_landed = 0;
+};

@@ -201,13 +201,25 @@ bool MessageDragSelection::handleMove(QMouseEvent *event) {
     return false;
   }
   grabMouse();
-  // A drag is no tap and no long press on the row it started on.
-  event->clearPassiveGrabbers(event->point(0));
+  cancelOtherGestures(event);
   m_lastElapsed = 0;
+  m_stepper.reset();
   m_ticker->start();
   emit draggingChanged();
   updateRange();
   return true;
+}
+
+// A drag is no tap and no long press on the row it started on: the handlers watching the press
+// are told it was cancelled, as when a list takes a press over to scroll, and let go of it.
+void MessageDragSelection::cancelOtherGestures(QMouseEvent *event) {
+  const QEventPoint &point = event->point(0);
+  const QPointingDevice *device = event->pointingDevice();
+  for (const QPointer<QObject> &watcher : event->passiveGrabbers(point))
+    if (watcher)
+      emit const_cast<QPointingDevice *>(device)->grabChanged(watcher, QPointingDevice::CancelGrabPassive, event,
+                                                              point);
+  event->clearPassiveGrabbers(point);
 }
 
 bool MessageDragSelection::handleRelease(QMouseEvent *event) {
@@ -221,6 +233,8 @@ bool MessageDragSelection::handleRelease(QMouseEvent *event) {
   return true;
 }
 
+// The pointer stays with this item until its release, so the rest of a drag that was reset
+// (by Escape, say) does not scroll the list or tap a row.
 void MessageDragSelection::reset() {
   const bool wasDragging = isDragging();
   if (m_ticker)
@@ -228,11 +242,8 @@ void MessageDragSelection::reset() {
   m_anchorId.reset();
   m_lastRowId.reset();
   m_baseSelection.clear();
-  if (wasDragging) {
-    if (window() && window()->mouseGrabberItem() == this)
-      ungrabMouse();
+  if (wasDragging)
     emit draggingChanged();
-  }
 }
 
 void MessageDragSelection::tick(double elapsedMs) {
@@ -243,14 +254,9 @@ void MessageDragSelection::tick(double elapsedMs) {
   const double dt = std::clamp(elapsedMs - m_lastElapsed, 0.0, kMaxFrameMs);
   m_lastElapsed = elapsedMs;
   const double depth = edgeDepth(m_pointer.y(), height());
-  if (depth != 0) {
-    if (const std::optional<ScrollRange> range = scrollRange(m_flickable, Qt::Vertical)) {
-      // In content coordinates the top edge scrolls up for lists laid out either way.
-      const double next = range->clamp(range->position + depth * kEdgeSpeed * dt / 1000);
-      if (next != range->position)
-        setScrollPosition(m_flickable, Qt::Vertical, next);
-    }
-  }
+  // In content coordinates the top edge scrolls up for lists laid out either way.
+  if (depth != 0)
+    m_stepper.step(m_flickable, Qt::Vertical, depth * kEdgeSpeed * dt / 1000);
   // The list places its rows for the new position at once, so the boxes read here are current.
   updateRange();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame_ticker.h"
+#include "scroll_range.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -78,6 +79,7 @@ private:
   bool handlePress(QMouseEvent *event);
   bool handleMove(QMouseEvent *event);
   bool handleRelease(QMouseEvent *event);
+  void cancelOtherGestures(QMouseEvent *event);
   void tick(double elapsedMs);
   void updateRange();
   void reset();
@@ -97,5 +99,6 @@ private:
   QPointF m_pressPosition;
   QPointF m_pointer;
   QSet<qint64> m_baseSelection;
+  ScrollStepper m_stepper;
   double m_lastElapsed = 0;
 };
