@@ -88,7 +88,9 @@ MiddleClickAutoscroll::MiddleClickAutoscroll(QQuickItem *parent) : QQuickItem(pa
   setAcceptedMouseButtons(isDesktopSystem() ? Qt::MiddleButton : Qt::NoButton);
 }
 
-MiddleClickAutoscroll::~MiddleClickAutoscroll() { stop(); }
+MiddleClickAutoscroll::~MiddleClickAutoscroll() {
+  stop();
+}
 
 void MiddleClickAutoscroll::setFlickable(QQuickItem *flickable) {
   if (flickable == m_flickable)
@@ -165,8 +167,8 @@ void MiddleClickAutoscroll::start(QPointF windowPoint) {
   win->setCursor(Qt::BlankCursor);
   win->installEventFilter(this);
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    m_lifecycle = connect(app, &QGuiApplication::applicationStateChanged, this,
-                          &MiddleClickAutoscroll::handleApplicationState);
+    m_lifecycle =
+        connect(app, &QGuiApplication::applicationStateChanged, this, &MiddleClickAutoscroll::handleApplicationState);
   if (!m_ticker) {
     m_ticker = std::make_unique<FrameTicker>(m_clock->clock());
     connect(m_ticker.get(), &FrameTicker::ticked, this, &MiddleClickAutoscroll::tick);

@@ -4,7 +4,9 @@
 
 namespace {
 
-double number(const QQuickItem *item, const char *name) { return item->property(name).toDouble(); }
+double number(const QQuickItem *item, const char *name) {
+  return item->property(name).toDouble();
+}
 
 // QQuickListView's BottomToTop; the enum itself is private to Qt Quick.
 constexpr int kBottomToTop = 1;

@@ -9,9 +9,14 @@
 //   4. a realtime message of 1 MB (from a server that does not keep the 20,000 code unit limit)
 //      while the conversation is shown: reading the frame, applying it and the next frame together
 //      within the link budget and one frame (target: at most 66 ms), and frames after it as usual
-//      (target: median at most 16 ms).
+//      (target: median at most 16 ms);
+//   5. frames while the mouse scrolls those messages: middle-click autoscroll at 1,430 px/s and at
+//      its top speed of 9,600 px/s, and a drag selection held above the list (edge scrolling at
+//      1,250 px/s, the run growing every frame), software renderer, 1280 × 720 (99th percentile
+//      frame time, each frame's tick and rendering together; target: at most 16 ms).
 //
-//   build/bin/conversation_bench [frames]     (default: scroll through the whole history)
+//   build/bin/conversation_bench [frames]     (default: scroll through the whole history; the
+//                                              mouse runs stop after 1,800 frames)
 //
 // Always offscreen with the software renderer. The server address points at a closed local port:
 // the syncs the events schedule fail quietly, as they would without a network.
@@ -26,11 +31,14 @@
 #include "message_list_controller.h"
 #include "message_list_model.h"
 #include "message_markup.h"
+#include "scroll_range.h"
+#include "middle_click_autoscroll.h"
 #include "platform_services.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -136,10 +144,56 @@ Percentiles percentiles(std::vector<double> values) {
   return {values[values.size() / 2], values[std::min(values.size() - 1, values.size() * 99 / 100)], values.back()};
 }
 
+// Virtual time stepped by the benchmark: the frame ticks of the mouse's scrolling come exactly
+// when a frame is measured.
+class SteppedClock final : public Clock {
+public:
+  class Timer final : public ClockTimer {
+  public:
+    Timer(SteppedClock &clock, QObject *parent) : ClockTimer(parent), m_clock(clock) { clock.m_timers.push_back(this); }
+    ~Timer() override { std::erase(m_clock.m_timers, this); }
+    void start(std::chrono::milliseconds interval) override {
+      m_due = m_clock.m_nowMs + interval.count();
+      m_interval = interval.count();
+      m_active = true;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
+    bool isSingleShot() const override { return m_singleShot; }
+
+    SteppedClock &m_clock;
+    qint64 m_due = 0;
+    qint64 m_interval = 0;
+    bool m_active = false;
+    bool m_singleShot = false;
+  };
+
+  QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); }
+  std::unique_ptr<ClockTimer> createTimer(QObject *parent) override { return std::make_unique<Timer>(*this, parent); }
+
+  // Moves time on and fires what came due, once each.
+  void step(qint64 ms) {
+    m_nowMs += ms;
+    const std::vector<Timer *> timers = m_timers;
+    for (Timer *timer : timers) {
+      if (!timer->m_active || timer->m_due > m_nowMs)
+        continue;
+      timer->m_active = !timer->m_singleShot;
+      timer->m_due = m_nowMs + std::max<qint64>(timer->m_interval, 1);
+      emit timer->timeout();
+    }
+  }
+
+private:
+  qint64 m_nowMs = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+  std::vector<Timer *> m_timers;
+};
+
 // One conversation with its context, optionally shown in a 1280 × 720 window.
 struct Conversation {
-  explicit Conversation(const QString &baseUrl) {
-    context.clock = &clock;
+  explicit Conversation(const QString &baseUrl, Clock *withClock = nullptr) {
+    context.clock = withClock ? withClock : &clock;
     context.network = &network;
     context.language = AppLanguage::instance();
     context.platform = &platform;
@@ -271,6 +325,74 @@ void scrolling(const QString &baseUrl, int maxFrames) {
   std::printf("  resident after scrolling (every row's texts made once): %lld KB\n", residentKb());
 }
 
+QQuickItem *findNamed(QQuickView &view, const char *name) {
+  for (QQuickItem *item : view.contentItem()->findChildren<QQuickItem *>())
+    if (item->objectName() == QLatin1String(name))
+      return item;
+  return nullptr;
+}
+
+void mouse(QQuickView &view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QGuiApplication::sendEvent(&view, &event);
+}
+
+// Frames while the mouse scrolls: each is one tick of the scrolling and the frame it draws.
+void mouseScrolling(const QString &baseUrl, int maxFrames, const char *what) {
+  SteppedClock stepped;
+  Conversation c(baseUrl, &stepped);
+  c.state->messages()->setMessages(history(kMessages));
+  c.show();
+  QQuickItem *list = findNamed(*c.view, "messageList");
+  if (!list) {
+    std::printf("  no message list\n");
+    return;
+  }
+  const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+  const QString mode = QString::fromLatin1(what);
+  if (mode == QLatin1String("edge")) {
+    // Held on the newest message, then dragged above the top of the list.
+    const QPointF start = list->mapToScene(QPointF(list->width() / 2, list->height() - 30));
+    mouse(*c.view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(*c.view, QEvent::MouseMove, start - QPointF(0, 20), Qt::NoButton, Qt::LeftButton);
+    const QPointF above = list->mapToScene(QPointF(list->width() / 2, -30));
+    mouse(*c.view, QEvent::MouseMove, above, Qt::NoButton, Qt::LeftButton);
+  } else {
+    mouse(*c.view, QEvent::MouseButtonPress, centre, Qt::MiddleButton, Qt::MiddleButton);
+    mouse(*c.view, QEvent::MouseButtonRelease, centre, Qt::MiddleButton, Qt::NoButton);
+    const double distance = mode == QLatin1String("top speed") ? 436 : 152;
+    mouse(*c.view, QEvent::MouseMove, centre - QPointF(0, distance), Qt::NoButton, Qt::NoButton);
+    auto *autoscroll = qobject_cast<MiddleClickAutoscroll *>(findNamed(*c.view, "messageAutoscroll"));
+    if (!autoscroll || !autoscroll->isActive()) {
+      std::printf("  autoscroll did not start\n");
+      return;
+    }
+  }
+  // Towards the oldest end: the position in content coordinates falls. (The distance from the
+  // newest end is an estimate the list refines as it makes rows, so it is not counted on.)
+  const double start = scrollRange(list, Qt::Vertical)->position;
+  std::vector<double> frames;
+  std::vector<double> ticks;
+  int stuck = 0;
+  while (int(frames.size()) < maxFrames && stuck < 3) {
+    const double before = scrollRange(list, Qt::Vertical)->position;
+    QElapsedTimer timer;
+    timer.start();
+    stepped.step(16);
+    ticks.push_back(double(timer.nsecsElapsed()) / 1e6);
+    frames.push_back(ticks.back() + c.frame());
+    stuck = scrollRange(list, Qt::Vertical)->position >= before - 0.01 ? stuck + 1 : 0;
+  }
+  const Percentiles p = percentiles(frames);
+  const Percentiles t = percentiles(ticks);
+  std::printf("  %-12s %d frames over %.0f px; frame time: median %.2f ms, p99 %.2f ms, max %.2f ms "
+              "(the tick alone: median %.2f ms, p99 %.2f ms)\n",
+              what, int(frames.size()), start - scrollRange(list, Qt::Vertical)->position, p.median, p.p99, p.max,
+              t.median, t.p99);
+  if (mode == QLatin1String("edge"))
+    std::printf("  %-12s %lld messages selected on the way\n", "", qint64(c.state->selectedMessageIds().size()));
+}
+
 void memory(const QString &baseUrl) {
   Conversation c(baseUrl);
   c.show();
@@ -346,5 +468,10 @@ int main(int argc, char **argv) {
   hostileMessage(baseUrl);
   std::printf("Scrolling at 2,000 px/s, software renderer, 1280 x 720 (target: p99 at most 16 ms)\n");
   scrolling(baseUrl, maxFrames);
+  std::printf("Scrolling with the mouse, software renderer, 1280 x 720 (target: p99 at most 16 ms)\n");
+  const int mouseFrames = std::min(maxFrames, 1800);
+  mouseScrolling(baseUrl, mouseFrames, "autoscroll");
+  mouseScrolling(baseUrl, mouseFrames, "top speed");
+  mouseScrolling(baseUrl, mouseFrames, "edge");
   return 0;
 }

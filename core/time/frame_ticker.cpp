@@ -5,8 +5,7 @@
 FrameTicker::FrameTicker(Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_timer(clock.createTimer()) {
   m_timer->setSingleShot(false);
-  connect(m_timer.get(), &ClockTimer::timeout, this,
-          [this] { emit ticked(double(m_clock.nowMs() - m_startMs)); });
+  connect(m_timer.get(), &ClockTimer::timeout, this, [this] { emit ticked(double(m_clock.nowMs() - m_startMs)); });
 }
 
 FrameTicker::~FrameTicker() = default;
@@ -16,6 +15,10 @@ void FrameTicker::start() {
   m_timer->start(kFrameInterval);
 }
 
-void FrameTicker::stop() { m_timer->stop(); }
+void FrameTicker::stop() {
+  m_timer->stop();
+}
 
-bool FrameTicker::isActive() const { return m_timer->isActive(); }
+bool FrameTicker::isActive() const {
+  return m_timer->isActive();
+}

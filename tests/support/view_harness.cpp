@@ -129,9 +129,5 @@ void ViewHarness::hover(QQuickItem *item) {
 void ViewHarness::wheel(QPoint at, int notches) {
   QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
-  // Lists read the speed of the wheel from the time between its events.
-  static ulong timestamp = 1000;
-  timestamp += 100;
-  event.setTimestamp(timestamp);
   QGuiApplication::sendEvent(m_view.get(), &event);
 }

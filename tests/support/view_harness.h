@@ -50,7 +50,8 @@ public:
   // Mouse helpers in the item's own coordinates (its centre by default).
   void click(QQuickItem *item);
   void hover(QQuickItem *item);
-  // One notch of the mouse wheel at a window point (positive: away from the user, scrolling up).
+  // Notches of the mouse wheel at a window point, as the window receives them (positive: away
+  // from the user).
   void wheel(QPoint at, int notches = 1);
 
 private:

@@ -81,7 +81,9 @@ void MessageDragSelection::setModel(MessageListModel *model) {
   emit modelChanged();
 }
 
-bool MessageDragSelection::isDragging() const { return m_ticker && m_ticker->isActive(); }
+bool MessageDragSelection::isDragging() const {
+  return m_ticker && m_ticker->isActive();
+}
 
 bool MessageDragSelection::shown() const {
   return isVisible() && window() && height() > 0 && m_flickable && m_flickable->isVisible();
@@ -156,9 +158,13 @@ void MessageDragSelection::mousePressEvent(QMouseEvent *event) {
   event->setAccepted(m_anchorId.has_value());
 }
 
-void MessageDragSelection::mouseMoveEvent(QMouseEvent *event) { handleMove(event); }
+void MessageDragSelection::mouseMoveEvent(QMouseEvent *event) {
+  handleMove(event);
+}
 
-void MessageDragSelection::mouseReleaseEvent(QMouseEvent *event) { handleRelease(event); }
+void MessageDragSelection::mouseReleaseEvent(QMouseEvent *event) {
+  handleRelease(event);
+}
 
 void MessageDragSelection::mouseUngrabEvent() {
   // Someone else took the pointer (a menu, the window losing it): the drag is cancelled.

@@ -37,12 +37,13 @@ QJsonArray longHistory() {
   return list;
 }
 
-double contentY(QQuickItem *list) { return list->property("contentY").toDouble(); }
+double contentY(QQuickItem *list) {
+  return list->property("contentY").toDouble();
+}
 
 // How far the content moved up (positive) or down while `step` ran, read from a row that stays
 // in view: a list laid out bottom to top may shift its own coordinates as it makes rows.
-template <typename Fixture, typename Step>
-double contentMovedUp(Fixture &f, Step step) {
+template <typename Fixture, typename Step> double contentMovedUp(Fixture &f, Step step) {
   const qint64 id = f.idAtCentre();
   const double before = f.rowTop(id);
   step();
@@ -147,7 +148,8 @@ void ListAutoscrollTest::scrollsByDistanceFromTheAnchor() {
   QVERIFY2(std::abs(up - -7 * 0.992) < kTolerance, qPrintable(QString::number(up)));
   QVERIFY(inWindow(f.view(), "autoscrollArrow")->isVisible());
   QCOMPARE(inWindow(f.view(), "autoscrollArrow")->rotation(), 180.0);
-  QVERIFY(inWindow(f.view(), "autoscrollIndicator")->mapToScene(QPointF(13, 13)).toPoint() == f.anchor + QPoint(0, -13));
+  QVERIFY(inWindow(f.view(), "autoscrollIndicator")->mapToScene(QPointF(13, 13)).toPoint() ==
+          f.anchor + QPoint(0, -13));
   f.harness.grab();
   QVERIFY(f.harness.savePng(QStringLiteral("autoscroll_arrow_up")));
 
