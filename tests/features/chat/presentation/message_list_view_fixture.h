@@ -10,22 +10,27 @@
 
 #include <chrono>
 
-// The conversation on screen with a long history, for what the mouse does over its message
-// list: rows found by message id, the list's offset from its newest end, frames in virtual time.
+// The conversation on screen, and what the mouse does over its message list: rows found by
+// message id, the list's offset from its newest end, frames in virtual time.
 namespace conversation {
 
 class MessageListViewFixture : public Fixture {
 public:
-  bool ready(const QJsonArray &list, bool desktop = true) {
+  // Opens the conversation on one page of `list` (with the pinned message given) and shows it,
+  // 1000 × 720 on desktop and 420 × 780 otherwise, settled at its newest end. Without parameters
+  // of the caller's it can be closed, and the closings are counted.
+  bool ready(const QJsonArray &list, bool desktop = true, bool hasMore = false, qint64 pinned = 0,
+             std::optional<ChatScreenParams> given = std::nullopt) {
     if (!seed())
       return false;
-    scriptOpen(page(list, false));
-    ChatScreenParams params;
+    scriptOpen(page(list, hasMore), pinned);
+    ChatScreenParams params = given.value_or(ChatScreenParams{});
     params.desktopMode = desktop;
-    params.onClose = [this] { ++closed; };
+    if (!given)
+      params.onClose = [this] { ++closed; };
     if (!openLoaded(params))
       return false;
-    http.setDefaultReply(page(list, false));
+    http.setDefaultReply(page(list, hasMore));
     harness.resize(desktop ? QSize(1000, 720) : QSize(420, 780));
     if (!harness.load("Chat", "ChatScreen", state.get()))
       return false;
@@ -59,7 +64,7 @@ public:
     }
     return nullptr;
   }
-  QPoint centreOf(qint64 id) {
+  QPoint bubbleCentre(qint64 id) {
     QQuickItem *bubble = findItem(row(id), QStringLiteral("messageBubble"));
     return bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
   }

@@ -2,6 +2,7 @@
 #include "caret_blink.h"
 #include "chat_wallpaper.h"
 #include "conversation_fixture.h"
+#include "message_list_view_fixture.h"
 #include "conversation_pane.h"
 #include "message_list_controller.h"
 #include "message_markup.h"
@@ -79,25 +80,10 @@ QJsonArray richPage() {
   return list;
 }
 
-class ViewFixture : public Fixture {
+class ViewFixture : public MessageListViewFixture {
 public:
   bool ready(bool desktop, const QJsonArray &list, bool hasMore = false, qint64 pinned = 0) {
-    if (!seed())
-      return false;
-    scriptOpen(page(list, hasMore), pinned);
-    ChatScreenParams params;
-    params.desktopMode = desktop;
-    params.onClose = [this] { ++closed; };
-    if (!openLoaded(params))
-      return false;
-    http.setDefaultReply(page(list, hasMore));
-    harness.resize(desktop ? QSize(1000, 720) : QSize(420, 780));
-    if (!harness.load("Chat", "ChatScreen", state.get()))
-      return false;
-    // The list settles at its newest end on its first frame.
-    harness.grab();
-    return QTest::qWaitFor(
-        [&] { return state->listController()->isAttached() && state->listController()->offset() < 0.5; });
+    return MessageListViewFixture::ready(list, desktop, hasMore, pinned);
   }
 
   QQuickItem *field() { return harness.find("composerField"); }
@@ -107,9 +93,6 @@ public:
     t.clock.advance(24ms);
     QTRY_VERIFY(field()->hasActiveFocus());
   }
-
-  ViewHarness harness;
-  int closed = 0;
 };
 
 } // namespace

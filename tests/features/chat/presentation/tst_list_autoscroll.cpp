@@ -320,7 +320,7 @@ void ListAutoscrollTest::neverStartsOn() {
     QQuickItem *field = f.harness.find(QStringLiteral("composerField"));
     at = field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint();
   } else {
-    at = f.centreOf(2);
+    at = f.bubbleCentre(2);
   }
   QCOMPARE(MiddleClickAutoscroll::isInteractiveAt(f.view(), at), !shortList);
   f.middleClick(at);

@@ -5,6 +5,7 @@
 
 #include "app_language.h"
 #include "conversation_fixture.h"
+#include "message_list_view_fixture.h"
 #include "forward_target_dialog_state.h"
 #include "message_actions.h"
 #include "message_forwarding.h"
@@ -62,26 +63,13 @@ QJsonObject user(qint64 id, const QString &first, bool online) {
           {"lastSeenAt", "2026-03-14T09:00:00Z"}};
 }
 
-class ViewFixture : public Fixture {
+class ViewFixture : public MessageListViewFixture {
 public:
   bool ready(bool desktop, const QJsonArray &list, qint64 pinned = 0, qint64 peerId = kPeer) {
     peer = peerId;
-    if (!seed())
-      return false;
-    scriptOpen(page(list, false), pinned);
     ChatScreenParams params;
-    params.peerUserId = peerId;
-    params.desktopMode = desktop;
     params.onOpenDialog = [this](const UserProfile &profile) { opened.append(profile.userId()); };
-    if (!openLoaded(params))
-      return false;
-    http.setDefaultReply(page(list, false));
-    harness.resize(desktop ? QSize(1000, 720) : QSize(420, 780));
-    if (!harness.load("Chat", "ChatScreen", state.get()))
-      return false;
-    harness.grab();
-    return QTest::qWaitFor(
-        [&] { return state->listController()->isAttached() && state->listController()->offset() < 0.5; });
+    return MessageListViewFixture::ready(list, desktop, false, pinned, std::move(params));
   }
 
   // Items of the window, the popups' overlay included.
@@ -100,18 +88,6 @@ public:
     return out;
   }
 
-  QQuickItem *row(qint64 id) {
-    QList<QQuickItem *> rows;
-    collect(harness.root(), QStringLiteral("messageRow"), rows);
-    for (QQuickItem *r : rows)
-      if (r->isVisible() && r->property("messageId").toLongLong() == id)
-        return r;
-    return nullptr;
-  }
-  QPoint bubbleCentre(qint64 id) {
-    QQuickItem *bubble = findItem(row(id), "messageBubble");
-    return bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
-  }
   void rightClick(qint64 id) { QTest::mouseClick(harness.view(), Qt::RightButton, Qt::NoModifier, bubbleCentre(id)); }
   void click(qint64 id) { QTest::mouseClick(harness.view(), Qt::LeftButton, Qt::NoModifier, bubbleCentre(id)); }
 
@@ -124,7 +100,6 @@ public:
     return out;
   }
 
-  ViewHarness harness;
   QList<qint64> opened;
 };
 

@@ -97,16 +97,16 @@ void MessageDragSelectionTest::selectsTheRunAndFollowsThePointerBack() {
   QFETCH(qint64, back);
   DragFixture f;
   QVERIFY(f.ready(messages(1, 60)));
-  f.press(f.centreOf(from));
-  f.dragTo(f.centreOf(to));
+  f.press(f.bubbleCentre(from));
+  f.dragTo(f.bubbleCentre(to));
   QCOMPARE(f.selected(), idSet(std::min(from, to), std::max(from, to)));
   QVERIFY(f.state->selectionMode());
   f.harness.grab();
   QVERIFY(f.harness.savePng(QStringLiteral("drag_selection_five")));
   // Moving back shrinks the run: it is always the range from the pressed message.
-  f.dragTo(f.centreOf(back));
+  f.dragTo(f.bubbleCentre(back));
   QCOMPARE(f.selected(), idSet(std::min(from, back), std::max(from, back)));
-  f.release(f.centreOf(back));
+  f.release(f.bubbleCentre(back));
   f.frames(5);
   QCOMPARE(f.selected(), idSet(std::min(from, back), std::max(from, back)));
   QCOMPARE(f.state->actions()->selectedCount(), int(std::abs(from - back)) + 1);
@@ -117,14 +117,14 @@ void MessageDragSelectionTest::startingOnASelectedMessageDeselects() {
   DragFixture f;
   QVERIFY(f.ready(messages(1, 60)));
   f.state->replaceSelection({50, 51, 52, 53, 54, 55, 56, 57, 58});
-  f.press(f.centreOf(54));
-  f.dragTo(f.centreOf(56));
-  f.release(f.centreOf(56));
+  f.press(f.bubbleCentre(54));
+  f.dragTo(f.bubbleCentre(56));
+  f.release(f.bubbleCentre(56));
   QCOMPARE(f.selected(), (QSet<qint64>{50, 51, 52, 53, 57, 58}));
   // From an unselected message the run is added to what was selected at the press.
-  f.press(f.centreOf(55));
-  f.dragTo(f.centreOf(52));
-  f.release(f.centreOf(52));
+  f.press(f.bubbleCentre(55));
+  f.dragTo(f.bubbleCentre(52));
+  f.release(f.bubbleCentre(52));
   QCOMPARE(f.selected(), (QSet<qint64>{50, 51, 52, 53, 54, 55, 57, 58}));
 }
 
@@ -140,14 +140,14 @@ void MessageDragSelectionTest::selectsNothingWithoutADrag() {
   DragFixture f;
   QVERIFY(f.ready(messages(1, 60)));
   QQuickItem *list = f.list();
-  QPoint start = f.centreOf(54);
+  QPoint start = f.bubbleCentre(54);
   QPoint end = start + QPoint(0, 4);
   if (gesture == QLatin1String("sideways")) {
     end = start + QPoint(200, 2);
   } else if (gesture == QLatin1String("no row")) {
     // The air under the newest message belongs to no row.
     start = f.listPoint(list->width() / 2, list->height() - 3);
-    end = f.centreOf(55);
+    end = f.bubbleCentre(55);
   }
   f.press(start);
   f.dragTo(start + (end - start) / 2);
@@ -168,21 +168,21 @@ void MessageDragSelectionTest::pendingMessagesAreNeverSelected() {
   f.harness.grab();
 
   // Starting on it selects nothing, wherever the drag goes.
-  f.press(f.centreOf(-1));
-  f.dragTo(f.centreOf(58));
-  f.dragTo(f.centreOf(56));
-  f.release(f.centreOf(56));
+  f.press(f.bubbleCentre(-1));
+  f.dragTo(f.bubbleCentre(58));
+  f.dragTo(f.bubbleCentre(56));
+  f.release(f.bubbleCentre(56));
   QVERIFY(f.selected().isEmpty());
 
   // A run dragged over it leaves it out and goes on when the pointer comes back.
-  f.press(f.centreOf(57));
-  f.dragTo(f.centreOf(60));
+  f.press(f.bubbleCentre(57));
+  f.dragTo(f.bubbleCentre(60));
   QCOMPARE(f.selected(), idSet(57, 60));
-  f.dragTo(f.centreOf(-1));
+  f.dragTo(f.bubbleCentre(-1));
   QCOMPARE(f.selected(), idSet(57, 60));
-  f.dragTo(f.centreOf(58));
+  f.dragTo(f.bubbleCentre(58));
   QCOMPARE(f.selected(), idSet(57, 58));
-  f.release(f.centreOf(58));
+  f.release(f.bubbleCentre(58));
   QCOMPARE(f.selected(), idSet(57, 58));
   f.http.answerHeld(ScriptedReply::json("{}"));
 }
@@ -192,8 +192,8 @@ void MessageDragSelectionTest::scrollsAtTheEdgeAndExtendsTheRun() {
   QVERIFY(f.ready(messages(1, 200)));
   auto *selection = qobject_cast<MessageDragSelection *>(f.harness.find(QStringLiteral("messageDragSelection")));
   QVERIFY(selection);
-  f.press(f.centreOf(195));
-  f.dragTo(f.centreOf(193));
+  f.press(f.bubbleCentre(195));
+  f.dragTo(f.bubbleCentre(193));
   QVERIFY(selection->isDragging());
 
   // Held above the list: the depth is clamped to the whole zone, 1250 px/s towards the older
@@ -219,13 +219,13 @@ void MessageDragSelectionTest::scrollsAtTheEdgeAndExtendsTheRun() {
 
   // Back inside the list, the scrolling stops and the run follows the pointer again.
   const qint64 last = f.idAtCentre();
-  QTest::mouseMove(f.view(), f.centreOf(last));
+  QTest::mouseMove(f.view(), f.bubbleCentre(last));
   f.frames(1);
   const double settled = f.rowTop(last);
   f.frames(10);
   QCOMPARE(f.rowTop(last), settled);
   QCOMPARE(f.selected(), idSet(last, 195));
-  f.release(f.centreOf(last));
+  f.release(f.bubbleCentre(last));
   QVERIFY(!selection->isDragging());
   QCOMPARE(f.selected(), idSet(last, 195));
 }
@@ -236,18 +236,18 @@ void MessageDragSelectionTest::escapeClearsTheSelectionFirst() {
   f.composer().beginReply(*f.model().messageWithId(50));
 
   // During a drag, and after it: the selection goes, the reply stays.
-  f.press(f.centreOf(52));
-  f.dragTo(f.centreOf(55));
+  f.press(f.bubbleCentre(52));
+  f.dragTo(f.bubbleCentre(55));
   QTest::keyClick(f.view(), Qt::Key_Escape);
   QVERIFY(f.selected().isEmpty());
-  f.dragTo(f.centreOf(57));
-  f.release(f.centreOf(57));
+  f.dragTo(f.bubbleCentre(57));
+  f.release(f.bubbleCentre(57));
   QVERIFY(f.selected().isEmpty());
   QVERIFY(f.composer().replyTarget());
 
-  f.press(f.centreOf(52));
-  f.dragTo(f.centreOf(55));
-  f.release(f.centreOf(55));
+  f.press(f.bubbleCentre(52));
+  f.dragTo(f.bubbleCentre(55));
+  f.release(f.bubbleCentre(55));
   QCOMPARE(f.selected(), idSet(52, 55));
   QTest::keyClick(f.view(), Qt::Key_Escape);
   QVERIFY(f.selected().isEmpty());
@@ -266,18 +266,18 @@ void MessageDragSelectionTest::otherGesturesOnRowsKeepWorking() {
     // Desktop: a click toggles while selecting, a right click opens the menu.
     DragFixture f;
     QVERIFY(f.ready(messages(1, 60)));
-    f.press(f.centreOf(52));
-    f.dragTo(f.centreOf(53));
-    f.release(f.centreOf(53));
-    QTest::mouseClick(f.view(), Qt::LeftButton, Qt::NoModifier, f.centreOf(56));
+    f.press(f.bubbleCentre(52));
+    f.dragTo(f.bubbleCentre(53));
+    f.release(f.bubbleCentre(53));
+    QTest::mouseClick(f.view(), Qt::LeftButton, Qt::NoModifier, f.bubbleCentre(56));
     QCOMPARE(f.selected(), (QSet<qint64>{52, 53, 56}));
     // A drag of a few pixels within one message selects it, and its release is no tap.
-    const QPoint on58 = f.centreOf(58);
+    const QPoint on58 = f.bubbleCentre(58);
     f.press(on58);
     f.dragTo(on58 + QPoint(0, 7));
     f.release(on58 + QPoint(0, 7));
     QCOMPARE(f.selected(), (QSet<qint64>{52, 53, 56, 58}));
-    QTest::mouseClick(f.view(), Qt::RightButton, Qt::NoModifier, f.centreOf(57));
+    QTest::mouseClick(f.view(), Qt::RightButton, Qt::NoModifier, f.bubbleCentre(57));
     QTRY_VERIFY(f.request());
     QCOMPARE(f.request()->data().value(QStringLiteral("messageId")).toLongLong(), 57);
     f.request()->dismiss();
@@ -287,7 +287,7 @@ void MessageDragSelectionTest::otherGesturesOnRowsKeepWorking() {
     // into a selection is no long press.
     DragFixture f;
     QVERIFY(f.ready(messages(1, 60), false));
-    const QPoint start = f.centreOf(55);
+    const QPoint start = f.bubbleCentre(55);
     f.press(start);
     for (int dx = 10; dx <= 70; dx += 10)
       f.dragTo(start - QPoint(dx, 0));
@@ -298,12 +298,12 @@ void MessageDragSelectionTest::otherGesturesOnRowsKeepWorking() {
     f.composer().clearComposerMode();
     f.harness.grab();
 
-    f.press(f.centreOf(54));
+    f.press(f.bubbleCentre(54));
     f.t.clock.advance(300ms);
-    f.dragTo(f.centreOf(56));
+    f.dragTo(f.bubbleCentre(56));
     f.t.clock.advance(400ms);
     QVERIFY(!f.request());
-    f.release(f.centreOf(56));
+    f.release(f.bubbleCentre(56));
     QCOMPARE(f.selected(), idSet(54, 56));
     QVERIFY(!f.request());
   }
