@@ -4,12 +4,11 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-
-#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
