@@ -13,7 +13,9 @@
 //   5. frames while the mouse scrolls those messages: middle-click autoscroll at 1,430 px/s and at
 //      its top speed of 9,600 px/s, and a drag selection held above the list (edge scrolling at
 //      1,250 px/s, the run growing every frame), software renderer, 1280 × 720 (99th percentile
-//      frame time, each frame's tick and rendering together; target: at most 16 ms).
+//      frame time, each frame's tick and rendering together; target: at most 16 ms). The CPU
+//      time of the same frames is printed beside it: on a busy machine the wall time also counts
+//      what other processes took.
 //
 //   build/bin/conversation_bench [frames]     (default: scroll through the whole history; the
 //                                              mouse runs stop after 1,800 frames)
@@ -372,23 +374,27 @@ void mouseScrolling(const QString &baseUrl, int maxFrames, const char *what) {
   // newest end is an estimate the list refines as it makes rows, so it is not counted on.)
   const double start = scrollRange(list, Qt::Vertical)->position;
   std::vector<double> frames;
+  std::vector<double> cpu;
   std::vector<double> ticks;
   int stuck = 0;
   while (int(frames.size()) < maxFrames && stuck < 3) {
     const double before = scrollRange(list, Qt::Vertical)->position;
+    const double cpuStart = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     stepped.step(16);
     ticks.push_back(double(timer.nsecsElapsed()) / 1e6);
     frames.push_back(ticks.back() + c.frame());
+    cpu.push_back(threadCpuMs() - cpuStart);
     stuck = scrollRange(list, Qt::Vertical)->position >= before - 0.01 ? stuck + 1 : 0;
   }
   const Percentiles p = percentiles(frames);
+  const Percentiles w = percentiles(cpu);
   const Percentiles t = percentiles(ticks);
-  std::printf("  %-12s %d frames over %.0f px; frame time: median %.2f ms, p99 %.2f ms, max %.2f ms "
-              "(the tick alone: median %.2f ms, p99 %.2f ms)\n",
-              what, int(frames.size()), start - scrollRange(list, Qt::Vertical)->position, p.median, p.p99, p.max,
-              t.median, t.p99);
+  std::printf("  %-12s %d frames over %.0f px; frame time: median %.2f ms, p99 %.2f ms, max %.2f ms\n", what,
+              int(frames.size()), start - scrollRange(list, Qt::Vertical)->position, p.median, p.p99, p.max);
+  std::printf("  %-12s its CPU time: median %.2f ms, p99 %.2f ms; the tick alone: median %.2f ms, p99 %.2f ms\n", "",
+              w.median, w.p99, t.median, t.p99);
   if (mode == QLatin1String("edge"))
     std::printf("  %-12s %lld messages selected on the way\n", "", qint64(c.state->selectedMessageIds().size()));
 }
