@@ -2,6 +2,7 @@
 
 #include "await_signal.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -46,6 +47,14 @@ QuickFilePicker::QuickFilePicker() = default;
 // An open dialog belongs to its pick, which ends when the dialog is answered.
 QuickFilePicker::~QuickFilePicker() = default;
 
+QString QuickFilePicker::startFolder() {
+  // The pictures folder where the desktop has one, else home: never the program's working folder.
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QDir(pictures).exists())
+    return pictures;
+  return QDir::homePath();
+}
+
 QQuickWindow *QuickFilePicker::hostWindow() {
   if (auto *focused = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow()))
     return focused;
@@ -84,9 +93,7 @@ QCoro::Task<std::optional<QString>> QuickFilePicker::pickFile(QString title, QSt
   dialog->setProperty("title", title);
   dialog->setProperty("nameFilters", nameFilters);
   dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(window)));
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (!pictures.isEmpty())
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(pictures));
+  dialog->setProperty("currentFolder", QUrl::fromLocalFile(startFolder()));
 
   m_dialog = dialog.get();
   DialogAnswer answer(dialog.get());

@@ -21,6 +21,9 @@ public:
   // The dialog while one is open, so a test can answer it.
   QObject *openDialog() const { return m_dialog.data(); }
 
+  // Where the dialog opens.
+  static QString startFolder();
+
 private:
   static QQuickWindow *hostWindow();
   static QQmlEngine *engineOf(QQuickWindow *window);

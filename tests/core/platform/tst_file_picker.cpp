@@ -2,6 +2,7 @@
 #include "quick_file_picker.h"
 #include "task_outcome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,6 +82,8 @@ private slots:
     QCOMPARE(dialog->property("title").toString(), QStringLiteral("Choose a photo"));
     QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("Images (*.png)")});
     QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), &view);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QuickFilePicker::startFolder()));
+    QVERIFY(QDir(QuickFilePicker::startFolder()).exists());
     // Where the desktop offers no dialog of its own, Qt's dialog opens inside the window: choose
     // the file in it as a person would.
     QObject *inWindow = nullptr;
