@@ -100,8 +100,6 @@ public:
   ProfileAvatarEditor *avatar() const { return m_avatar; }
   ScreenMessage *message() { return &m_message; }
 
-  static bool isValidUsername(const QString &text) { return ProfileFormRules::isValidUsername(text); }
-
   // Run on creation.
   QCoro::Task<> loadProfile();
   // The save button's action (without waiting) and the operation itself.
