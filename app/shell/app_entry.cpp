@@ -1,5 +1,6 @@
 #include "app_entry.h"
 
+#include "account_credentials.h"
 #include "app_language.h"
 #include "app_router.h"
 #include "avatar_image_provider.h"
@@ -29,14 +30,18 @@ bool AppEntry::main(QQuickView &view) {
   // 3. Fix the server endpoint for the life of the process.
   m_context.settings = AppSettings::parse(m_arguments);
   m_context.api = ApiConfig::resolve(m_context.settings.serverUrl);
+  if (!m_context.settings.caFile.isEmpty())
+    m_context.api.setExtraCaCertificates(ApiConfig::readCaFile(m_context.settings.caFile));
 
   m_clock = std::make_unique<SystemClock>();
   m_network = std::make_unique<QNetworkAccessManager>();
-  m_realtime = std::make_unique<ChatRealtimeService>(m_clock.get(), m_context.api);
+  m_credentials = std::make_unique<AccountCredentials>();
+  m_realtime = std::make_unique<ChatRealtimeService>(m_clock.get(), m_context.api, m_credentials.get());
   m_secretClipboard = std::make_unique<SecretClipboard>(&m_platform, m_clock.get());
   m_router = std::make_unique<AppRouter>();
   m_context.clock = m_clock.get();
   m_context.network = m_network.get();
+  m_context.credentials = m_credentials.get();
   m_context.realtime = m_realtime.get();
   m_context.secretClipboard = m_secretClipboard.get();
   m_context.navigator = m_router.get();
@@ -54,7 +59,7 @@ bool AppEntry::main(QQuickView &view) {
   const QString cacheDir = m_platform.appDirectories
                                ? m_platform.appDirectories->appSupportDir() + QStringLiteral("/cache/avatars")
                                : QString();
-  view.engine()->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider(cacheDir));
+  view.engine()->addImageProvider(QStringLiteral("avatar"), new AvatarImageProvider(cacheDir, m_context.api.tlsConfiguration()));
   view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
   view.setSource(QUrl(QString::fromLatin1(kMainView)));
   if (view.status() != QQuickView::Ready || !view.rootObject()) {

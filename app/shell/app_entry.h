@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AccountCredentials;
 class AppRouter;
 class ChatRealtimeService;
 class QNetworkAccessManager;
@@ -40,6 +41,7 @@ private:
   PlatformServices m_platform;
   std::unique_ptr<SystemClock> m_clock;
   std::unique_ptr<QNetworkAccessManager> m_network;
+  std::unique_ptr<AccountCredentials> m_credentials;
   // Outlives the router's screens, which may still stop it while they go away.
   std::unique_ptr<ChatRealtimeService> m_realtime;
   std::unique_ptr<SecretClipboard> m_secretClipboard;

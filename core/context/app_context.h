@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class AccountCredentials;
 class AppLanguage;
 class ChatRealtimeService;
 class Clock;
@@ -24,6 +25,7 @@ struct AppContext {
   ChatRealtimeService *realtime = nullptr;
   // Copies of the recovery phrase; outlives the screen that copied.
   SecretClipboard *secretClipboard = nullptr;
+  AccountCredentials *credentials = nullptr; // the key requests are signed with, once known
   ApiConfig api;
   AppSettings settings;
   // One blink cycle of the text carets (the platform's, read by the entry); zero: they stand still.

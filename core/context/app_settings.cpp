@@ -15,6 +15,7 @@ const Option kOptions[] = {
     {"--server", "ZENTREL_SERVER", &AppSettings::serverUrl},
     {"--profile", "ZENTREL_PROFILE", &AppSettings::profile},
     {"--update-url", "ZENTREL_UPDATE_URL", &AppSettings::updateUrl},
+    {"--ca-file", "ZENTREL_CA_FILE", &AppSettings::caFile},
 };
 } // namespace
 
@@ -53,6 +54,11 @@ AppSettings AppSettings::parse(const QList<QByteArray> &utf8Arguments, const QPr
     if (!problem.isEmpty())
       settings.error = QStringLiteral("--server: ") + problem;
   }
+  if (!settings.caFile.isEmpty()) {
+    QString problem;
+    if (ApiConfig::readCaFile(settings.caFile, &problem).isEmpty())
+      settings.error = QStringLiteral("--ca-file: ") + problem;
+  }
   if (!settings.profile.isEmpty() && !isValidProfileName(settings.profile))
     settings.error = QStringLiteral("--profile: use letters, digits, '-' and '_' (at most 32)");
   if (settings.updateUrl.isEmpty())
@@ -73,6 +79,8 @@ QString AppSettings::usage() {
       "  --server URL      messaging server address (env ZENTREL_SERVER; default %1)\n"
       "  --profile NAME    separate account and data, to run several side by side (env ZENTREL_PROFILE)\n"
       "  --update-url URL  page opened by the update notice (env ZENTREL_UPDATE_URL; default %2)\n"
+      "  --ca-file FILE    also trust the certificate authorities in this PEM file, for an https server\n"
+      "                    with a certificate of its own (env ZENTREL_CA_FILE)\n"
       "  --version         print the version and exit\n"
       "  --help            show this text\n")
       .arg(QString::fromLatin1(ApiConfig::kDefaultBaseUrl), QString::fromLatin1(kDefaultUpdateUrl));

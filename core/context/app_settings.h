@@ -10,6 +10,7 @@ struct AppSettings {
   QString serverUrl;   // empty: the built-in address
   QString profile;     // empty: the default profile
   QString updateUrl;   // the page the update notice opens
+  QString caFile;      // extra certificate authorities (PEM) for an https server; empty: none
   bool help = false;
   QString error;       // set when an argument is unusable; the host prints it and exits
 

@@ -54,6 +54,21 @@ QUrl ApiConfig::wsUriForUser(qint64 userId) const {
   return url;
 }
 
+std::optional<QSslConfiguration> ApiConfig::tlsConfiguration() const {
+  if (m_extraCa.isEmpty())
+    return std::nullopt;
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraCa);
+  return configuration;
+}
+
+QList<QSslCertificate> ApiConfig::readCaFile(const QString &path, QString *error) {
+  const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+  if (certificates.isEmpty() && error)
+    *error = QStringLiteral("no PEM certificate in %1").arg(path);
+  return certificates;
+}
+
 QUrl ApiConfig::resolveMediaUrl(const QString &address) const {
   const QString text = address.trimmed();
   if (text.isEmpty())

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 // Where the messaging server is: the HTTP base address and each user's realtime address.
 // Both always name the same host and port; the WebSocket scheme follows the HTTP one.
@@ -37,6 +42,16 @@ public:
   // placeholder: server data never makes the client read local files or resources.
   QUrl resolveMediaUrl(const QString &address) const;
 
+  // Certificate authorities trusted besides the system's, for a server with a certificate of its
+  // own making; there is never a fallback from https to http.
+  void setExtraCaCertificates(const QList<QSslCertificate> &certificates) { m_extraCa = certificates; }
+  // The TLS settings for https and wss when extra authorities are set (the system's store plus
+  // them); absent means the toolkit's default, the system's store alone.
+  std::optional<QSslConfiguration> tlsConfiguration() const;
+  // The PEM certificates of a CA file; empty, with the reason in `error`, when there are none.
+  static QList<QSslCertificate> readCaFile(const QString &path, QString *error = nullptr);
+
 private:
   QUrl m_base;
+  QList<QSslCertificate> m_extraCa;
 };

@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "account_credentials.h"
 #include "app_context.h"
 #include "await_signal.h"
 #include "clock.h"
@@ -108,26 +109,27 @@ QCoro::Task<boost::json::value> exchange(Clock *clock, std::function<QNetworkRep
   throw RequestError(RequestError::Kind::Connection, reply->errorString());
 }
 
-// Every status outside 200 to 299 is the caller's to see, redirects included: following one
-// would send the body (and the account key in it) wherever the answer points.
-QNetworkRequest baseRequest(const QUrl &url) {
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  return request;
-}
-
-QNetworkRequest jsonRequest(const QUrl &url) {
-  QNetworkRequest request = baseRequest(url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-  return request;
-}
-
 } // namespace
 
-HttpClient::HttpClient(const AppContext &context) : HttpClient(context.network, context.clock, context.api) {}
+HttpClient::HttpClient(const AppContext &context)
+    : HttpClient(context.network, context.clock, context.api, context.credentials) {}
 
-HttpClient::HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api)
-    : m_network(network), m_clock(clock), m_baseUrl(api.baseUrl()) {}
+HttpClient::HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api,
+                       const AccountCredentials *credentials)
+    : m_network(network), m_clock(clock), m_baseUrl(api.baseUrl()), m_credentials(credentials),
+      m_tls(api.tlsConfiguration()) {}
+
+// Every status outside 200 to 299 is the caller's to see, redirects included: following one
+// would send the body (and the account key with it) wherever the answer points.
+QNetworkRequest HttpClient::request(const QUrl &url) const {
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  if (m_credentials)
+    m_credentials->authorize(request);
+  if (m_tls)
+    request.setSslConfiguration(*m_tls);
+  return request;
+}
 
 QUrl HttpClient::url(const QString &absolutePath, const HttpQuery &query) const {
   QByteArray text = m_baseUrl.toUtf8() + QUrl::toPercentEncoding(absolutePath, "/");
@@ -142,21 +144,22 @@ QUrl HttpClient::url(const QString &absolutePath, const HttpQuery &query) const 
 
 QCoro::Task<boost::json::value> HttpClient::get(QString absolutePath, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  const QNetworkRequest request = baseRequest(url(absolutePath, query));
+  const QNetworkRequest request = this->request(url(absolutePath, query));
   return exchange(m_clock, [network, request] { return network->get(request); });
 }
 
 QCoro::Task<boost::json::value> HttpClient::post(QString absolutePath, boost::json::object body,
                                                  HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  const QNetworkRequest request = jsonRequest(url(absolutePath, query));
+  QNetworkRequest request = this->request(url(absolutePath, query));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   const QByteArray bytes = QByteArray::fromStdString(boost::json::serialize(body));
   return exchange(m_clock, [network, request, bytes] { return network->post(request, bytes); });
 }
 
 QCoro::Task<boost::json::value> HttpClient::postEmpty(QString absolutePath, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  QNetworkRequest request = baseRequest(url(absolutePath, query));
+  QNetworkRequest request = this->request(url(absolutePath, query));
   // Without a type Qt would warn on the console and label the empty body a form.
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
   return exchange(m_clock, [network, request] { return network->post(request, QByteArray()); });
@@ -164,7 +167,7 @@ QCoro::Task<boost::json::value> HttpClient::postEmpty(QString absolutePath, Http
 
 QCoro::Task<boost::json::value> HttpClient::postFile(QString absolutePath, HttpFilePart file, HttpQuery query) const {
   QNetworkAccessManager *network = m_network;
-  const QNetworkRequest request = baseRequest(url(absolutePath, query));
+  const QNetworkRequest request = this->request(url(absolutePath, query));
   return exchange(m_clock, [network, request, file] {
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;

@@ -9,11 +9,16 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
 
+class AccountCredentials;
 class Clock;
 class QNetworkAccessManager;
 struct AppContext;
@@ -34,6 +39,7 @@ struct HttpFilePart {
 // order and answers decoded as JSON. A status outside 200 to 299, a failed or timed-out
 // connection, or a server that stops answering fails with a RequestError; the answer of a success
 // is returned as decoded (null for an empty body, a JSON string for a body that is not JSON).
+// Once the account key is known, every request carries it; https uses the endpoint's TLS trust.
 class HttpClient {
 public:
   // Connecting must finish within this (a RequestError of kind TimeOut).
@@ -44,7 +50,8 @@ public:
   static constexpr std::chrono::milliseconds kReceiveTimeout{15000};
 
   explicit HttpClient(const AppContext &context);
-  HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api);
+  HttpClient(QNetworkAccessManager *network, Clock *clock, const ApiConfig &api,
+             const AccountCredentials *credentials = nullptr);
 
   QString baseUrl() const { return m_baseUrl; }
   // The base address, the absolute path and the query, percent-encoded so that every value
@@ -63,7 +70,11 @@ public:
   static boost::json::value decodeBody(const QByteArray &bytes);
 
 private:
+  QNetworkRequest request(const QUrl &url) const;
+
   QNetworkAccessManager *m_network;
   Clock *m_clock;
   QString m_baseUrl;
+  const AccountCredentials *m_credentials;
+  std::optional<QSslConfiguration> m_tls;
 };

@@ -1,5 +1,6 @@
 #include "secure_storage_service.h"
 
+#include "account_credentials.h"
 #include "app_context.h"
 #include "clock.h"
 #include "platform_services.h"
@@ -31,6 +32,31 @@ QCoro::Task<> removeKey(SecureKeyValueStore *store, QString key) {
   co_await require(store).remove(key);
 }
 
+bool isAccountKey(const QString &key) {
+  return key == QLatin1String(SecureStorageService::kAccountKeyKey);
+}
+
+QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials,
+                                                  QString key) {
+  std::optional<QString> value = co_await readKey(store, key);
+  if (credentials && isAccountKey(key))
+    credentials->setAccountKey(value);
+  co_return value;
+}
+
+QCoro::Task<> writeKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials, QString key, QString value) {
+  co_await writeKey(store, key, value);
+  if (credentials && isAccountKey(key))
+    credentials->setAccountKey(value);
+}
+
+QCoro::Task<> removeKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials, QString key) {
+  // Forgotten first: after a sign-out starts, nothing more goes out signed.
+  if (credentials && isAccountKey(key))
+    credentials->setAccountKey(std::nullopt);
+  co_await removeKey(store, key);
+}
+
 QCoro::Task<std::optional<qint64>> readUserIdFrom(SecureKeyValueStore *store) {
   const std::optional<QString> text = co_await readKey(store, QLatin1String(SecureStorageService::kUserIdKey));
   co_return text ? SecureStorageService::parseUserId(*text) : std::nullopt;
@@ -55,22 +81,24 @@ QCoro::Task<QString> ensureSessionIdIn(SecureKeyValueStore *store, Clock *clock)
   co_return created;
 }
 
-QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store) {
+QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store, AccountCredentials *credentials) {
   static constexpr std::array keys = {
       SecureStorageService::kPhraseKey,   SecureStorageService::kAccountKeyKey, SecureStorageService::kUserIdKey,
       SecureStorageService::kUsernameKey, SecureStorageService::kFirstNameKey,  SecureStorageService::kLastNameKey,
       SecureStorageService::kAvatarKey,   SecureStorageService::kSessionIdKey,
   };
   for (const char *key : keys)
-    co_await removeKey(store, QLatin1String(key));
+    co_await removeKeyNoting(store, credentials, QLatin1String(key));
 }
 
 } // namespace
 
 SecureStorageService::SecureStorageService(const AppContext &context)
-    : m_store(context.platform ? context.platform->secureStore.get() : nullptr), m_clock(context.clock) {}
+    : m_store(context.platform ? context.platform->secureStore.get() : nullptr), m_clock(context.clock),
+      m_credentials(context.credentials) {}
 
-SecureStorageService::SecureStorageService(SecureKeyValueStore *store, Clock *clock) : m_store(store), m_clock(clock) {}
+SecureStorageService::SecureStorageService(SecureKeyValueStore *store, Clock *clock, AccountCredentials *credentials)
+    : m_store(store), m_clock(clock), m_credentials(credentials) {}
 
 QCoro::Task<> SecureStorageService::savePhrase(const QString &phrase) const {
   return writeKey(m_store, QLatin1String(kPhraseKey), phrase);
@@ -79,10 +107,10 @@ QCoro::Task<std::optional<QString>> SecureStorageService::readPhrase() const {
   return readKey(m_store, QLatin1String(kPhraseKey));
 }
 QCoro::Task<> SecureStorageService::saveAccountKey(const QString &accountKey) const {
-  return writeKey(m_store, QLatin1String(kAccountKeyKey), accountKey);
+  return writeKeyNoting(m_store, m_credentials, QLatin1String(kAccountKeyKey), accountKey);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readAccountKey() const {
-  return readKey(m_store, QLatin1String(kAccountKeyKey));
+  return readKeyNoting(m_store, m_credentials, QLatin1String(kAccountKeyKey));
 }
 QCoro::Task<> SecureStorageService::saveUserId(qint64 userId) const {
   return writeKey(m_store, QLatin1String(kUserIdKey), QString::number(userId));
@@ -131,16 +159,16 @@ QCoro::Task<std::optional<bool>> SecureStorageService::readShowOnlineStatus() co
   return readShowOnlineStatusFrom(m_store);
 }
 QCoro::Task<> SecureStorageService::writeValue(const QString &key, const QString &value) const {
-  return writeKey(m_store, key, value);
+  return writeKeyNoting(m_store, m_credentials, key, value);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readValue(const QString &key) const {
-  return readKey(m_store, key);
+  return readKeyNoting(m_store, m_credentials, key);
 }
 QCoro::Task<> SecureStorageService::deleteValue(const QString &key) const {
-  return removeKey(m_store, key);
+  return removeKeyNoting(m_store, m_credentials, key);
 }
 QCoro::Task<> SecureStorageService::clearAuthSession() const {
-  return clearAuthSessionIn(m_store);
+  return clearAuthSessionIn(m_store, m_credentials);
 }
 
 QString SecureStorageService::newSessionId(qint64 microsSinceEpoch) {

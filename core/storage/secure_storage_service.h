@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class AccountCredentials;
 class Clock;
 class SecureKeyValueStore;
 struct AppContext;
@@ -13,7 +14,9 @@ struct AppContext;
 // The signed-in account and a few preferences in the operating system's secure storage. It keeps
 // no state of its own: every instance sees the same store. It catches nothing: a failure of the
 // store (including a missing one) reaches the caller as SecureStoreError. Operations do not touch
-// the service object after they start, so it may die while one is still running.
+// the service object after they start, so it may die while one is still running. Every read,
+// write and removal of the account key also updates the context's credentials, the key that
+// requests are signed with.
 class SecureStorageService {
 public:
   static constexpr const char *kPhraseKey = "zentrel_secret_phrase";
@@ -28,7 +31,7 @@ public:
 
   // The store and clock of the context; a context without a store makes every operation fail.
   explicit SecureStorageService(const AppContext &context);
-  SecureStorageService(SecureKeyValueStore *store, Clock *clock);
+  SecureStorageService(SecureKeyValueStore *store, Clock *clock, AccountCredentials *credentials = nullptr);
 
   QCoro::Task<> savePhrase(const QString &phrase) const;
   QCoro::Task<std::optional<QString>> readPhrase() const;
@@ -68,4 +71,5 @@ public:
 private:
   SecureKeyValueStore *m_store;
   Clock *m_clock;
+  AccountCredentials *m_credentials;
 };

@@ -55,8 +55,8 @@ private:
   QNetworkAccessManager *m_network = nullptr;
 };
 
-AvatarImageProvider::AvatarImageProvider(QString cacheDirectory)
-    : m_downloads(new Downloads(std::move(cacheDirectory))) {}
+AvatarImageProvider::AvatarImageProvider(QString cacheDirectory, std::optional<QSslConfiguration> tls)
+    : m_downloads(new Downloads(std::move(cacheDirectory))), m_tls(std::move(tls)) {}
 
 AvatarImageProvider::~AvatarImageProvider() {
   m_downloads->deleteLater();
@@ -90,9 +90,11 @@ QQuickImageResponse *AvatarImageProvider::requestImageResponse(const QString &id
                                    : 128);
   QPointer<AvatarResponse> guard(response);
   Downloads *downloads = m_downloads;
-  QMetaObject::invokeMethod(downloads, [downloads, url, side, guard] {
+  QMetaObject::invokeMethod(downloads, [downloads, url, side, guard, tls = m_tls] {
     QNetworkAccessManager *nam = downloads->network();
     QNetworkRequest request(url);
+    if (tls)
+      request.setSslConfiguration(*tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = nam->get(request);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QQuickAsyncImageProvider>
+#include <QSslConfiguration>
 #include <QString>
+
+#include <optional>
 
 // Loads avatar images for `image://avatar/<percent-encoded address>`: downloads over http(s)
 // only (through a disk cache), scales to the requested size and cuts the picture to a circle,
@@ -10,8 +13,9 @@
 // thread that made the provider, created there on first use.
 class AvatarImageProvider : public QQuickAsyncImageProvider {
 public:
-  // `cacheDirectory` empty: no disk cache.
-  explicit AvatarImageProvider(QString cacheDirectory = {});
+  // `cacheDirectory` empty: no disk cache. `tls`: the trust for https downloads, when not the
+  // system's alone.
+  explicit AvatarImageProvider(QString cacheDirectory = {}, std::optional<QSslConfiguration> tls = {});
   ~AvatarImageProvider() override;
 
   QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
@@ -23,4 +27,5 @@ public:
 private:
   class Downloads;
   Downloads *m_downloads; // lives on the provider's own thread, deleted there
+  std::optional<QSslConfiguration> m_tls;
 };

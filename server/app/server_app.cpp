@@ -1,7 +1,10 @@
 #include "server_app.h"
 
+#include "address_rate_limit.h"
+#include "api_error.h"
 #include "api_router.h"
-#include "body_limit_guard.h"
+#include "background_work.h"
+#include "connection_guard.h"
 #include "dialog_service.h"
 #include "dialog_store.h"
 #include "message_service.h"
@@ -9,6 +12,7 @@
 #include "presence_service.h"
 #include "realtime_events.h"
 #include "realtime_hub.h"
+#include "request_auth.h"
 #include "request_fields.h"
 #include "server_clock.h"
 #include "server_database.h"
@@ -18,8 +22,12 @@
 #include "user_service.h"
 #include "user_store.h"
 
+#include <QFile>
 #include <QHttpServer>
-#include <QRegularExpression>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -45,9 +53,41 @@ QByteArray methodName(QHttpServerRequest::Method method) {
   }
 }
 
-void writeReply(QHttpServerResponder &responder, const HttpReply &reply) {
-  responder.write(reply.body, {{"Content-Type", reply.contentType}},
-                  static_cast<QHttpServerResponder::StatusCode>(reply.status));
+// A HEAD answer has the GET answer's headers, Content-Length included, and no body.
+void writeReply(QHttpServerResponder &responder, const HttpReply &reply, bool headOnly) {
+  responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+  responder.writeHeader("Content-Type", reply.contentType);
+  for (const auto &[name, value] : reply.headers)
+    responder.writeHeader(name, value);
+  responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+  responder.writeBody(headOnly ? QByteArray() : reply.body);
+}
+
+// The certificate chain and key for TLS; empty with the reason in `error` when unusable.
+std::optional<QSslConfiguration> tlsConfiguration(const ServerOptions &options, QString &error) {
+  QFile keyFile(options.tlsKeyFile);
+  const QList<QSslCertificate> chain = QSslCertificate::fromPath(options.tlsCertFile, QSsl::Pem);
+  if (chain.isEmpty()) {
+    error = QStringLiteral("no PEM certificate in %1").arg(options.tlsCertFile);
+    return std::nullopt;
+  }
+  if (!keyFile.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("cannot read %1").arg(options.tlsKeyFile);
+    return std::nullopt;
+  }
+  const QByteArray pem = keyFile.readAll();
+  QSslKey key(pem, QSsl::Ec);
+  if (key.isNull())
+    key = QSslKey(pem, QSsl::Rsa);
+  if (key.isNull()) {
+    error = QStringLiteral("no PEM private key (EC or RSA) in %1").arg(options.tlsKeyFile);
+    return std::nullopt;
+  }
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setLocalCertificateChain(chain);
+  configuration.setPrivateKey(key);
+  configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+  return configuration;
 }
 
 // Runs a realtime handler; a failure of one event must not take the server down.
@@ -80,12 +120,26 @@ PresenceService &ServerApp::presence() {
 RealtimeHub &ServerApp::hub() {
   return *m_hub;
 }
+MessageService &ServerApp::messages() {
+  return *m_messages;
+}
+ServerDatabase &ServerApp::database() {
+  return *m_db;
+}
 
 quint16 ServerApp::port() const {
   return m_tcp ? m_tcp->serverPort() : 0;
 }
 
 QString ServerApp::start(const ServerOptions &options) {
+  std::optional<QSslConfiguration> tls;
+  if (!options.tlsCertFile.isEmpty()) {
+    QString why;
+    tls = tlsConfiguration(options, why);
+    if (!tls)
+      return QStringLiteral("cannot use the TLS files: %1").arg(why);
+  }
+
   m_db = std::make_unique<ServerDatabase>();
   const QString dbError = m_db->open(options.databasePath);
   if (!dbError.isEmpty())
@@ -95,16 +149,22 @@ QString ServerApp::start(const ServerOptions &options) {
   m_sessionStore = std::make_unique<SessionStore>(*m_db);
   m_messageStore = std::make_unique<MessageStore>(*m_db);
   m_dialogStore = std::make_unique<DialogStore>(*m_db);
-  m_hub = std::make_unique<RealtimeHub>();
+  m_hub = std::make_unique<RealtimeHub>(options.socketQueueBytes, options.socketsPerUser);
   m_presence = std::make_unique<PresenceService>(*m_clock, *m_hub, *m_userStore);
   m_users =
       std::make_unique<UserService>(*m_clock, *m_userStore, *m_presence, options.mediaDir + QStringLiteral("/avatars"));
   m_sessions = std::make_unique<SessionService>(*m_clock, *m_userStore, *m_sessionStore, *m_presence);
   m_messages = std::make_unique<MessageService>(*m_clock, *m_db, *m_userStore, *m_messageStore, *m_dialogStore, *m_hub);
   m_dialogs = std::make_unique<DialogService>(*m_db, *m_userStore, *m_messageStore, *m_dialogStore, *m_hub);
+  UserService *users = m_users.get();
+  m_auth = std::make_unique<RequestAuthenticator>(
+      [users](const QByteArray &key) { return users->authenticate(key); }, options.allowUnauthenticated);
+  m_accountCreations = std::make_unique<AddressRateLimit>(*m_clock, options.accountsPerMinute);
+  m_background = std::make_unique<BackgroundWork>();
 
-  m_router = std::make_unique<ApiRouter>();
-  const ServerServices services{*m_users, *m_sessions, *m_presence, *m_messages, *m_dialogs, options.minVersion};
+  m_router = std::make_unique<ApiRouter>(*m_auth);
+  const ServerServices services{*m_users,    *m_sessions,          *m_presence,  *m_messages,
+                                *m_dialogs,  *m_accountCreations,  *m_background, options.minVersion};
   addAccountRoutes(*m_router, services);
   addUserRoutes(*m_router, services);
   addMessageRoutes(*m_router, services);
@@ -117,6 +177,13 @@ QString ServerApp::start(const ServerOptions &options) {
           [this](qint64 userId) { guarded("presence", [&] { m_presence->ping(userId); }); });
   connect(m_hub.get(), &RealtimeHub::typingReceived, this, &ServerApp::relayTyping);
 
+  m_readMarkRetry.setInterval(kReadMarkRetryMs);
+  connect(&m_readMarkRetry, &QTimer::timeout, this, [this] {
+    if (m_messages->hasPendingReadMarks())
+      guarded("read marks", [&] { m_messages->retryPendingReadMarks(); });
+  });
+  m_readMarkRetry.start();
+
   m_http = std::make_unique<QHttpServer>();
   ApiRouter *router = m_router.get();
   m_http->setMissingHandler([router](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -126,18 +193,37 @@ QString ServerApp::start(const ServerOptions &options) {
     exchange.query = request.query();
     exchange.contentType = request.value("Content-Type");
     exchange.body = request.body();
-    writeReply(responder, router->dispatch(exchange));
+    exchange.authorization = request.value("Authorization");
+    exchange.peer = request.remoteAddress();
+    const bool headOnly = exchange.method == "HEAD";
+    HttpReply reply = router->dispatch(exchange);
+    if (!reply.later) {
+      writeReply(responder, reply, headOnly);
+      return;
+    }
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    const QPointer<QTcpSocket> socket = held->socket();
+    reply.later([held, socket, headOnly](const HttpReply &answer) {
+      if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        writeReply(*held, answer, headOnly);
+    });
   });
   // An upgrade is taken over by the WebSocket server only when a route handles it and writes
-  // nothing; any other request to this path gets a JSON refusal.
+  // nothing (the guard has checked its key already); any other request to this path gets a JSON
+  // refusal.
   m_http->route("/ws/<arg>", [](const QString &, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
     if (request.value("Upgrade").toLower() != "websocket")
-      writeReply(responder, ApiRouter::error(400, QStringLiteral("WebSocket upgrade expected")));
+      writeReply(responder, ApiRouter::error(400, QStringLiteral("WebSocket upgrade expected")), false);
   });
   connect(m_http.get(), &QHttpServer::newWebSocketConnection, this, &ServerApp::acceptWebSockets);
 
-  auto *tcp = new GuardedTcpServer(kMaxBodyBytes);
+  auto *tcp = new GuardedTcpServer({kMaxBodyBytes, options.headerTimeoutMs, options.idleTimeoutMs});
   tcp->setHttpServer(m_http.get());
+  tcp->setUpgradeCheck([this](const HttpFraming::Head &head) {
+    return checkSocketAccess(webSocketUserId(QString::fromLatin1(head.target)), head.authorization);
+  });
+  if (tls)
+    tcp->setTls(*tls);
   if (!tcp->listen(options.host, options.port)) {
     const QString reason = tcp->errorString();
     delete tcp;
@@ -148,30 +234,43 @@ QString ServerApp::start(const ServerOptions &options) {
   return {};
 }
 
+std::optional<UpgradeRefusal> ServerApp::checkSocketAccess(std::optional<qint64> userId,
+                                                           const QByteArray &authorization) {
+  if (!userId)
+    return UpgradeRefusal{404, QStringLiteral("Not found")};
+  try {
+    const auto caller = m_auth->authenticate(authorization);
+    if (caller && *caller != *userId)
+      return UpgradeRefusal{403, QStringLiteral("This account key cannot open the socket of user %1").arg(*userId)};
+    if (!m_userStore->exists(*userId))
+      return UpgradeRefusal{404, QStringLiteral("Unknown user")};
+  } catch (const ApiError &e) {
+    return UpgradeRefusal{e.status(), e.detail()};
+  } catch (const std::exception &) {
+    return UpgradeRefusal{503, QStringLiteral("Storage failure")};
+  }
+  return std::nullopt;
+}
+
 void ServerApp::acceptWebSockets() {
-  static const QRegularExpression wsPath(QStringLiteral("\\A/ws/([0-9]{1,18})\\z"));
   while (m_http->hasPendingWebSocketConnections()) {
     std::unique_ptr<QWebSocket> socket = m_http->nextPendingWebSocketConnection();
     if (!socket)
       continue;
-    const auto match = wsPath.match(socket->requestUrl().path());
-    bool known = false;
-    qint64 userId = 0;
-    if (match.hasMatch()) {
-      userId = match.captured(1).toLongLong();
-      guarded("websocket accept", [&] { known = m_userStore->exists(userId); });
-    }
-    if (!known) {
+    // The guard checked the handshake already; this reads the same path and header again from
+    // the WebSocket server's own parse, so both must agree before the socket counts.
+    const auto userId = webSocketUserId(socket->requestUrl().path(QUrl::FullyEncoded));
+    if (checkSocketAccess(userId, socket->request().rawHeader("Authorization"))) {
       // Closed on the next turn, once the handshake has fully finished.
       QWebSocket *refused = socket.release();
       refused->setParent(this);
       QTimer::singleShot(0, refused, [refused] {
-        refused->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Unknown user"));
+        refused->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Not allowed"));
         refused->deleteLater();
       });
       continue;
     }
-    m_hub->addSocket(userId, socket.release());
+    m_hub->addSocket(*userId, socket.release());
   }
 }
 

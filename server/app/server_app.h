@@ -3,10 +3,14 @@
 #include "server_options.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 class QHttpServer;
+class AddressRateLimit;
 class ApiRouter;
+class BackgroundWork;
 class DialogService;
 class DialogStore;
 class GuardedTcpServer;
@@ -14,18 +18,21 @@ class MessageService;
 class MessageStore;
 class PresenceService;
 class RealtimeHub;
+class RequestAuthenticator;
 class ServerClock;
 class ServerDatabase;
 class SessionService;
 class SessionStore;
 class UserService;
 class UserStore;
+struct UpgradeRefusal;
 
 // The whole server: storage, services, the HTTP routes and the realtime hub, wired together.
 class ServerApp : public QObject {
   Q_OBJECT
 public:
   static constexpr qint64 kMaxBodyBytes = 24 * 1024 * 1024;
+  static constexpr int kReadMarkRetryMs = 2000;
 
   // Uses `clock` when given (tests), otherwise the system clock.
   explicit ServerApp(ServerClock *clock = nullptr, QObject *parent = nullptr);
@@ -37,9 +44,13 @@ public:
 
   PresenceService &presence();
   RealtimeHub &hub();
+  MessageService &messages();
+  ServerDatabase &database();
 
 private:
   void acceptWebSockets();
+  // Who may open the socket of `userId` with this Authorization header; absent when allowed.
+  std::optional<UpgradeRefusal> checkSocketAccess(std::optional<qint64> userId, const QByteArray &authorization);
   void relayTyping(qint64 senderId, qint64 receiverId, bool isTyping);
   void onUserConnected(qint64 userId);
 
@@ -56,7 +67,11 @@ private:
   std::unique_ptr<SessionService> m_sessions;
   std::unique_ptr<MessageService> m_messages;
   std::unique_ptr<DialogService> m_dialogs;
+  std::unique_ptr<RequestAuthenticator> m_auth;
+  std::unique_ptr<AddressRateLimit> m_accountCreations;
+  std::unique_ptr<BackgroundWork> m_background;
   std::unique_ptr<ApiRouter> m_router;
   std::unique_ptr<QHttpServer> m_http;
   GuardedTcpServer *m_tcp = nullptr; // owned by m_http
+  QTimer m_readMarkRetry;
 };

@@ -1,11 +1,30 @@
 #include "server_options.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
+bool parseCount(const QString &text, qint64 min, qint64 max, qint64 &out) {
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (!ok || value < min || value > max)
+    return false;
+  out = value;
+  return true;
+}
+
+bool parseSeconds(const QString &text, int &outMs) {
+  bool ok = false;
+  const double seconds = text.toDouble(&ok);
+  if (!ok || !(seconds > 0) || seconds > 86'400)
+    return false;
+  outMs = std::max(1, int(seconds * 1000));
+  return true;
+}
+
 bool parseListen(const QString &text, ServerOptions &options) {
   const int colon = text.lastIndexOf(QLatin1Char(':'));
   if (colon <= 0)
@@ -42,16 +61,26 @@ ServerOptions ServerOptions::defaults() {
 QString serverUsage() {
   return QStringLiteral(
       "Usage: zentrel-server [--listen HOST:PORT] [--database sqlite:PATH] [--media-dir DIR] [--min-version X.Y.Z]\n"
+      "                      [--tls-cert FILE --tls-key FILE] [--allow-unauthenticated] [limits]\n"
       "\n"
-      "The reference Zentrel messaging server. Its protocol carries no authentication: run it on a\n"
-      "trusted network only.\n"
+      "The reference Zentrel messaging server. Every request that acts for a user must carry that\n"
+      "user's account key (Authorization: Bearer <account key>).\n"
       "\n"
-      "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8000; port 0 picks a free one)\n"
-      "  --database sqlite:PATH SQLite database file (default: zentrel.sqlite3 in the user's data folder)\n"
-      "  --media-dir DIR        folder for uploaded avatars (default: media next to the database)\n"
-      "  --min-version X.Y.Z    lowest client version accepted (default 0.1.0)\n"
-      "  --version              print the version and exit\n"
-      "  --help                 show this text\n");
+      "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8000; port 0 picks a free one)\n"
+      "  --database sqlite:PATH    SQLite database file (default: zentrel.sqlite3 in the user's data folder)\n"
+      "  --media-dir DIR           folder for uploaded avatars (default: media next to the database)\n"
+      "  --min-version X.Y.Z       lowest client version accepted (default 0.1.0)\n"
+      "  --tls-cert FILE           PEM certificate (chain): serve https and wss instead of http and ws\n"
+      "  --tls-key FILE            PEM private key of that certificate\n"
+      "  --allow-unauthenticated   also take requests without a key, naming users by id alone; anyone who\n"
+      "                            can reach the server can then act as any user: trusted network only\n"
+      "  --socket-queue-bytes N    close a WebSocket with more than N bytes waiting to be sent (default 4194304)\n"
+      "  --sockets-per-user N      open WebSockets per user; the oldest goes (default 10)\n"
+      "  --header-timeout SECONDS  time for a request head to arrive (default 10)\n"
+      "  --idle-timeout SECONDS    idle time before a kept-alive connection is closed (default 60)\n"
+      "  --accounts-per-minute N   new accounts per client address and minute, 0 for no limit (default 30)\n"
+      "  --version                 print the version and exit\n"
+      "  --help                    show this text\n");
 }
 
 ParsedOptions parseServerOptions(const QStringList &arguments) {
@@ -64,6 +93,10 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
       return {std::nullopt, serverUsage(), false};
     if (arg == QLatin1String("--version"))
       return {std::nullopt, QStringLiteral("zentrel-server " ZENTREL_SERVER_VERSION "\n"), false};
+    if (arg == QLatin1String("--allow-unauthenticated")) {
+      options.allowUnauthenticated = true;
+      continue;
+    }
     QString name = arg;
     QString value;
     const int eq = arg.indexOf(QLatin1Char('='));
@@ -94,10 +127,30 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
       if (!version.match(value).hasMatch())
         return fail(QStringLiteral("--min-version needs X.Y.Z, for example 0.1.0"));
       options.minVersion = value;
+    } else if (name == QLatin1String("--tls-cert") || name == QLatin1String("--tls-key")) {
+      if (value.isEmpty())
+        return fail(name + QStringLiteral(" needs a file"));
+      (name == QLatin1String("--tls-cert") ? options.tlsCertFile : options.tlsKeyFile) =
+          QDir::current().absoluteFilePath(value);
+    } else if (name == QLatin1String("--socket-queue-bytes")) {
+      if (!parseCount(value, 64 * 1024, qint64(1) << 40, options.socketQueueBytes))
+        return fail(QStringLiteral("--socket-queue-bytes needs a number of bytes, at least 65536"));
+    } else if (name == QLatin1String("--sockets-per-user") || name == QLatin1String("--accounts-per-minute")) {
+      const bool sockets = name == QLatin1String("--sockets-per-user");
+      qint64 count = 0;
+      if (!parseCount(value, sockets ? 1 : 0, 1'000'000, count))
+        return fail(name + QStringLiteral(" needs a whole number"));
+      (sockets ? options.socketsPerUser : options.accountsPerMinute) = int(count);
+    } else if (name == QLatin1String("--header-timeout") || name == QLatin1String("--idle-timeout")) {
+      if (!parseSeconds(value, name == QLatin1String("--header-timeout") ? options.headerTimeoutMs
+                                                                         : options.idleTimeoutMs))
+        return fail(name + QStringLiteral(" needs a number of seconds"));
     } else {
       return fail(QStringLiteral("unknown option %1 (see --help)").arg(arg));
     }
   }
+  if (options.tlsCertFile.isEmpty() != options.tlsKeyFile.isEmpty())
+    return fail(QStringLiteral("--tls-cert and --tls-key go together"));
   if (!mediaGiven)
     options.mediaDir = QFileInfo(options.databasePath).absolutePath() + QStringLiteral("/media");
   return {options, QString(), false};

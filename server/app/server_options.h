@@ -12,6 +12,15 @@ struct ServerOptions {
   QString databasePath; // an SQLite file
   QString mediaDir;
   QString minVersion = QStringLiteral("0.1.0");
+  // The bare protocol (users named by id alone) for requests without a key: trusted networks only.
+  bool allowUnauthenticated = false;
+  QString tlsCertFile; // with tlsKeyFile: https and wss on the same port
+  QString tlsKeyFile;
+  qint64 socketQueueBytes = 4 * 1024 * 1024; // a socket that lets more pile up is closed
+  int socketsPerUser = 10;
+  int headerTimeoutMs = 10'000;
+  int idleTimeoutMs = 60'000;
+  int accountsPerMinute = 30; // account creations per client address; 0: no limit
 
   // Fills the defaults that depend on the machine: the user's data folder.
   static ServerOptions defaults();

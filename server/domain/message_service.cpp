@@ -243,12 +243,38 @@ MessagePage MessageService::page(qint64 me, qint64 peer, std::optional<qint64> b
     throw ApiError::badInput(QStringLiteral("limit must be at least 1"));
   limit = std::min(limit, kMaxPageSize);
   std::vector<MessageRecord> nowRead;
-  if (!beforeId && me != peer)
-    nowRead = m_messages.markRead(me, peer, m_clock.nowText());
+  bool marksFailed = false;
+  const QString now = m_clock.nowText();
+  if (!beforeId && me != peer) {
+    // The read marks are a side effect: a read must not fail because they cannot be written.
+    try {
+      nowRead = m_messages.markRead(me, peer, now);
+    } catch (const StoreError &) {
+      marksFailed = true;
+    }
+  }
   MessagePage result = m_messages.page(me, peer, beforeId, limit);
+  if (marksFailed && !result.messages.empty())
+    m_pendingReadMarks[{me, peer}] = {now, result.messages.back().id};
   for (const MessageRecord &m : nowRead)
     publishStatus(m);
   return result;
+}
+
+void MessageService::retryPendingReadMarks() {
+  while (!m_pendingReadMarks.empty()) {
+    const auto it = m_pendingReadMarks.begin();
+    const auto [me, peer] = it->first;
+    std::vector<MessageRecord> nowRead;
+    try {
+      nowRead = m_messages.markRead(me, peer, it->second.readAt, it->second.upToId);
+    } catch (const StoreError &) {
+      return; // the storage is still failing; the timer tries again
+    }
+    m_pendingReadMarks.erase(it);
+    for (const MessageRecord &m : nowRead)
+      publishStatus(m);
+  }
 }
 
 void MessageService::deliverPending(qint64 receiverId) {

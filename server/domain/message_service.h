@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <initializer_list>
+#include <map>
 
 class DialogStore;
 class MessageStore;
@@ -47,6 +48,10 @@ public:
   MessagePage page(qint64 me, qint64 peer, std::optional<qint64> beforeId, int limit);
   // Everything sent to a user who just connected becomes delivered.
   void deliverPending(qint64 receiverId);
+  // Writes the read marks that a page could not write when it was read (storage trouble), with
+  // the time of that read; what still fails stays for the next try.
+  void retryPendingReadMarks();
+  bool hasPendingReadMarks() const { return !m_pendingReadMarks.empty(); }
 
 private:
   void requireUser(qint64 userId);
@@ -60,4 +65,9 @@ private:
   MessageStore &m_messages;
   DialogStore &m_dialogs;
   RealtimeHub &m_hub;
+  struct PendingReadMark {
+    QString readAt;
+    qint64 upToId = 0;
+  };
+  std::map<std::pair<qint64, qint64>, PendingReadMark> m_pendingReadMarks; // (reader, peer)
 };

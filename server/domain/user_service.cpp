@@ -12,24 +12,35 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-namespace {
-// Larger pictures are refused before decoding, so a small file cannot unpack into gigabytes.
-constexpr int kMaxAvatarSide = 8192;
-} // namespace
+#include <openssl/crypto.h>
 
 UserService::UserService(const ServerClock &clock, UserStore &users, PresenceService &presence, QString avatarDir)
     : m_clock(clock), m_users(users), m_presence(presence), m_avatarDir(std::move(avatarDir)) {}
 
-UserRecord UserService::ensure(const QString &accountKey) {
+UserRecord UserService::ensure(const QString &accountKey, const std::function<void()> &beforeCreating) {
   const auto key = normalizeAccountKey(accountKey);
   if (!key)
     throw ApiError::badInput(QStringLiteral("accountKey must be 64 hexadecimal characters"));
   const QString hash = accountKeyHash(*key);
   if (auto existing = m_users.findByKeyHash(hash))
     return *existing;
+  if (beforeCreating)
+    beforeCreating();
   const qint64 id = m_users.create(hash, m_clock.nowText());
   return require(id);
+}
+
+std::optional<qint64> UserService::authenticate(const QByteArray &accountKey) {
+  const auto key = normalizeAccountKey(QString::fromLatin1(accountKey));
+  if (!key)
+    return std::nullopt;
+  const QByteArray hash = accountKeyHash(*key).toLatin1();
+  const auto holder = m_users.findKeyHolder(QString::fromLatin1(hash));
+  // The index finds the candidate; the comparison that decides takes the same time for any key.
+  if (!holder || holder->second.size() != hash.size() ||
+      CRYPTO_memcmp(holder->second.constData(), hash.constData(), size_t(hash.size())) != 0)
+    return std::nullopt;
+  return holder->first;
 }
 
 UserRecord UserService::completeProfile(const QString &accountKey, const QString &firstName,
@@ -98,8 +109,7 @@ bool UserService::setShowOnlineStatus(qint64 userId, bool show) {
   return show;
 }
 
-QString UserService::uploadAvatar(qint64 userId, const QByteArray &bytes) {
-  const UserRecord user = require(userId);
+QByteArray UserService::avatarFormat(const QByteArray &bytes) {
   if (bytes.size() > kMaxAvatarBytes)
     throw ApiError(413, QStringLiteral("The avatar must be 5 MB or less"));
   QBuffer buffer;
@@ -111,11 +121,22 @@ QString UserService::uploadAvatar(qint64 userId, const QByteArray &bytes) {
   if (format != "png" && format != "jpeg")
     throw ApiError::badInput(QStringLiteral("The avatar must be a PNG or JPEG image"));
   const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kMaxAvatarSide || size.height() > kMaxAvatarSide)
-    throw ApiError::badInput(QStringLiteral("The avatar image is too large"));
-  if (reader.read().isNull())
-    throw ApiError::badInput(QStringLiteral("The avatar image cannot be decoded"));
+  if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxAvatarPixels)
+    throw ApiError::badInput(QStringLiteral("The avatar image must be 16 megapixels or less"));
+  return format;
+}
 
+bool UserService::avatarDecodes(const QByteArray &bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  return !reader.read().isNull();
+}
+
+QString UserService::storeAvatar(qint64 userId, const QByteArray &bytes, const QByteArray &format) {
+  const UserRecord user = require(userId);
   const quint64 a = QRandomGenerator::system()->generate64();
   const quint64 b = QRandomGenerator::system()->generate64();
   const QString name = QStringLiteral("%1%2.%3")

@@ -11,7 +11,7 @@ namespace json = boost::json;
 
 void addDialogRoutes(ApiRouter &router, const ServerServices &s) {
   router.add("GET", "/dialogs", [s](const HttpExchange &x) {
-    const qint64 me = QueryFields(x.query).requiredInt("me");
+    const qint64 me = x.actor(QueryFields(x.query).requiredInt("me"));
     json::array dialogs;
     for (const DialogEntryRecord &entry : s.dialogs.list(me))
       dialogs.push_back(dialogEntryJson(entry, s.presence.viewFor(entry.peer, me)));
@@ -22,33 +22,33 @@ void addDialogRoutes(ApiRouter &router, const ServerServices &s) {
 
   router.add("POST", "/dialogs/delete", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.dialogs.remove(body.requiredInt("requesterUserId"), body.requiredInt("dialogUserId"),
+    s.dialogs.remove(x.actor(body.requiredInt("requesterUserId")), body.requiredInt("dialogUserId"),
                      body.optionalBool("forBoth").value_or(false));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/dialogs/clear", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.dialogs.clear(body.requiredInt("requesterUserId"), body.requiredInt("dialogUserId"),
+    s.dialogs.clear(x.actor(body.requiredInt("requesterUserId")), body.requiredInt("dialogUserId"),
                     body.optionalBool("forBoth").value_or(false));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/dialogs/pin", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.dialogs.pin(body.requiredInt("userId"), body.requiredInt("dialogUserId"));
+    s.dialogs.pin(x.actor(body.requiredInt("userId")), body.requiredInt("dialogUserId"));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/dialogs/unpin", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.dialogs.unpin(body.requiredInt("userId"), body.requiredInt("dialogUserId"));
+    s.dialogs.unpin(x.actor(body.requiredInt("userId")), body.requiredInt("dialogUserId"));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/dialogs/reorder-pins", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.dialogs.reorderPins(body.requiredInt("userId"), body.requiredIntArray("orderedDialogUserIds"));
+    s.dialogs.reorderPins(x.actor(body.requiredInt("userId")), body.requiredIntArray("orderedDialogUserIds"));
     return HttpReply::json(okJson());
   });
 }

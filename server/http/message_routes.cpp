@@ -31,7 +31,7 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
     const QueryFields query(x.query);
     const auto limit = query.optionalInt("limit");
     const MessagePage page = s.messages.page(
-        query.requiredInt("me"), query.requiredInt("friend"), query.optionalInt("before_id"),
+        x.actor(query.requiredInt("me")), query.requiredInt("friend"), query.optionalInt("before_id"),
         int(std::clamp<qint64>(limit.value_or(MessageService::kDefaultPageSize), 0, MessageService::kMaxPageSize)));
     json::array messages;
     for (const MessageRecord &m : page.messages)
@@ -44,7 +44,7 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
 
   router.add("GET", "/messages/pinned", [s](const HttpExchange &x) {
     const QueryFields query(x.query);
-    const auto id = s.messages.pinnedMessageId(query.requiredInt("me"), query.requiredInt("friend"));
+    const auto id = s.messages.pinnedMessageId(x.actor(query.requiredInt("me")), query.requiredInt("friend"));
     json::object o;
     o["messageId"] = id ? json::value(*id) : json::value(nullptr);
     return HttpReply::json(jsonBytes(o));
@@ -53,7 +53,7 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
   router.add("POST", "/messages/send", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
     SendMessageInput in;
-    in.senderId = body.requiredInt("senderUserId");
+    in.senderId = x.actor(body.requiredInt("senderUserId"));
     in.receiverId = body.requiredInt("receiverUserId");
     in.text = body.optionalString("text");
     in.messageType = body.optionalString("messageType");
@@ -65,31 +65,31 @@ void addMessageRoutes(ApiRouter &router, const ServerServices &s) {
   router.add("POST", "/messages/edit", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
     return HttpReply::json(messageAnswer(
-        s.messages.edit(body.requiredInt("messageId"), body.requiredInt("senderUserId"), body.requiredString("text"))));
+        s.messages.edit(body.requiredInt("messageId"), x.actor(body.requiredInt("senderUserId")), body.requiredString("text"))));
   });
 
   router.add("POST", "/messages/delete", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.messages.remove({body.requiredInt("messageId")}, body.requiredInt("requesterUserId"), readMode(body));
+    s.messages.remove({body.requiredInt("messageId")}, x.actor(body.requiredInt("requesterUserId")), readMode(body));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/messages/delete-bulk", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.messages.remove(body.requiredIntArray("messageIds"), body.requiredInt("requesterUserId"), readMode(body));
+    s.messages.remove(body.requiredIntArray("messageIds"), x.actor(body.requiredInt("requesterUserId")), readMode(body));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/messages/pin", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.messages.pin(body.requiredInt("messageId"), body.requiredInt("requesterUserId"),
+    s.messages.pin(body.requiredInt("messageId"), x.actor(body.requiredInt("requesterUserId")),
                    body.optionalBool("forBoth").value_or(false));
     return HttpReply::json(okJson());
   });
 
   router.add("POST", "/messages/unpin", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    s.messages.unpin(body.requiredInt("requesterUserId"), body.requiredInt("peerId"),
+    s.messages.unpin(x.actor(body.requiredInt("requesterUserId")), body.requiredInt("peerId"),
                      body.optionalBool("forBoth").value_or(false));
     return HttpReply::json(okJson());
   });

@@ -1,9 +1,10 @@
 #include "request_fields.h"
 
 #include "api_error.h"
+#include "strict_json.h"
 
 #include <QRegularExpression>
-#include <boost/json/parse.hpp>
+#include <QSet>
 #include <boost/json/value.hpp>
 
 namespace json = boost::json;
@@ -35,10 +36,13 @@ QString asQString(const json::string &s) {
 } // namespace
 
 JsonBody JsonBody::parse(const QByteArray &body) {
-  boost::system::error_code ec;
-  json::value value = json::parse(std::string_view(body.constData(), size_t(body.size())), ec);
-  if (ec)
+  JsonProblem problem = JsonProblem::None;
+  auto parsed = parseStrictJson(std::string_view(body.constData(), size_t(body.size())), &problem);
+  if (problem == JsonProblem::DuplicateKey)
+    throw ApiError(400, QStringLiteral("A key appears twice in the JSON body"));
+  if (!parsed)
     throw ApiError(400, QStringLiteral("Malformed JSON body"));
+  json::value value = std::move(*parsed);
   if (!value.is_object())
     throw ApiError(400, QStringLiteral("The JSON body must be an object"));
   return JsonBody(std::move(value.get_object()));
@@ -125,17 +129,41 @@ std::vector<qint64> JsonBody::requiredIntArray(const char *key) const {
 }
 
 std::optional<qint64> parseDecimalId(const QString &text) {
-  static const QRegularExpression digits(QStringLiteral("\\A-?[0-9]{1,18}\\z"));
-  if (!digits.match(text).hasMatch())
+  static const QRegularExpression canonical(QStringLiteral("\\A(0|-?[1-9][0-9]{0,17})\\z"));
+  if (!canonical.match(text).hasMatch())
     return std::nullopt;
   return text.toLongLong();
 }
 
+std::optional<qint64> webSocketUserId(const QString &encodedTarget) {
+  const QString path = encodedTarget.section(QLatin1Char('?'), 0, 0);
+  if (!path.startsWith(QLatin1String("/ws/")))
+    return std::nullopt;
+  const auto id = parseDecimalId(path.mid(4));
+  if (!id || *id <= 0)
+    return std::nullopt;
+  return id;
+}
+
+std::optional<QString> repeatedQueryKey(const QUrlQuery &query) {
+  QSet<QString> seen;
+  for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    if (seen.contains(key))
+      return key;
+    seen.insert(key);
+  }
+  return std::nullopt;
+}
+
+QueryFields::QueryFields(const QUrlQuery &query) : m_items(query.queryItems(QUrl::FullyDecoded)) {}
+
 std::optional<QString> QueryFields::value(const char *key) const {
   const QString name = keyText(key);
-  if (!m_query.hasQueryItem(name))
-    return std::nullopt;
-  return m_query.queryItemValue(name, QUrl::FullyDecoded);
+  for (const auto &[itemKey, itemValue] : m_items) {
+    if (itemKey == name)
+      return itemValue;
+  }
+  return std::nullopt;
 }
 
 qint64 QueryFields::requiredInt(const char *key) const {

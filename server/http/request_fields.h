@@ -29,10 +29,11 @@ private:
   boost::json::object m_object;
 };
 
-// Typed reading of query parameters; the same error rules as JsonBody.
+// Typed reading of query parameters, decoded; the same error rules as JsonBody. The router has
+// already refused a query that names a parameter twice.
 class QueryFields {
 public:
-  explicit QueryFields(const QUrlQuery &query) : m_query(query) {}
+  explicit QueryFields(const QUrlQuery &query);
 
   qint64 requiredInt(const char *key) const;
   std::optional<qint64> optionalInt(const char *key) const;
@@ -41,8 +42,15 @@ public:
 private:
   std::optional<QString> value(const char *key) const;
 
-  QUrlQuery m_query;
+  QList<std::pair<QString, QString>> m_items;
 };
 
-// A decimal id of at most 18 digits (a user id in a path or query), or absent.
+// The first parameter name that appears twice (after decoding), or absent.
+std::optional<QString> repeatedQueryKey(const QUrlQuery &query);
+
+// An id in canonical decimal form (no sign but "-" before a nonzero id, no leading zeros, at
+// most 18 digits), or absent: "07" and "7" must not both name user 7.
 std::optional<qint64> parseDecimalId(const QString &text);
+
+// The user of a realtime path "/ws/<id>" (percent-encoded as sent, query ignored), or absent.
+std::optional<qint64> webSocketUserId(const QString &encodedTarget);

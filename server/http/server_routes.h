@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class AddressRateLimit;
 class ApiRouter;
+class BackgroundWork;
 class DialogService;
 class MessageService;
 class PresenceService;
@@ -15,6 +17,8 @@ struct ServerServices {
   PresenceService &presence;
   MessageService &messages;
   DialogService &dialogs;
+  AddressRateLimit &accountCreations;
+  BackgroundWork &background;
   QString minVersion;
 };
 

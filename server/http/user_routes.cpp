@@ -1,5 +1,6 @@
 #include "api_error.h"
 #include "api_router.h"
+#include "background_work.h"
 #include "multipart_form.h"
 #include "presence_service.h"
 #include "request_fields.h"
@@ -42,14 +43,14 @@ void addUserRoutes(ApiRouter &router, const ServerServices &s) {
 
   router.add("POST", "/users/update-profile", [s](const HttpExchange &x) {
     const JsonBody body = JsonBody::parse(x.body);
-    const UserRecord user = s.users.updateProfile(body.requiredInt("userId"), body.requiredString("firstName"),
+    const UserRecord user = s.users.updateProfile(x.actor(body.requiredInt("userId")), body.requiredString("firstName"),
                                                   body.optionalString("lastName"), body.optionalString("username"));
     // The caller named only a user id, so the account key is not echoed.
     return HttpReply::json(jsonBytes(fullUserJson(user, QString(), s.presence.viewFor(user, user.id))));
   });
 
   router.add("POST", "/users/upload-avatar", [s](const HttpExchange &x) {
-    const qint64 userId = QueryFields(x.query).requiredInt("userId");
+    const qint64 userId = x.actor(QueryFields(x.query).requiredInt("userId"));
     const auto parts = parseMultipartForm(x.contentType, x.body);
     if (!parts)
       throw ApiError(400, QStringLiteral("Expected a multipart/form-data body"));
@@ -63,16 +64,33 @@ void addUserRoutes(ApiRouter &router, const ServerServices &s) {
     }
     if (!file)
       throw ApiError::badInput(QStringLiteral("file is required"));
-    json::object o;
-    o["avatarUrl"] = jsonString(s.users.uploadAvatar(userId, file->data));
-    return HttpReply::json(jsonBytes(o));
+    s.users.require(userId);
+    const QByteArray bytes = file->data;
+    const QByteArray format = UserService::avatarFormat(bytes);
+    // Decoding takes long enough to hold up every other request, so it runs off the event loop.
+    HttpReply reply;
+    reply.later = [s, userId, bytes, format](const HttpReply::Send &send) {
+      const auto decoded = [s, userId, bytes, format, send](bool decodes) {
+        send(ApiRouter::guarded(QStringLiteral("/users/upload-avatar"), [&] {
+          if (!decodes)
+            throw ApiError::badInput(QStringLiteral("The avatar image cannot be decoded"));
+          json::object o;
+          o["avatarUrl"] = jsonString(s.users.storeAvatar(userId, bytes, format));
+          return HttpReply::json(jsonBytes(o));
+        }));
+      };
+      if (!s.background.run([bytes] { return UserService::avatarDecodes(bytes); }, decoded))
+        send(ApiRouter::error(503, QStringLiteral("Too many uploads at once; try again")));
+    };
+    return reply;
   });
 
   router.add("POST", "/users/delete-avatar", [s](const HttpExchange &x) {
-    s.users.deleteAvatar(QueryFields(x.query).requiredInt("userId"));
+    s.users.deleteAvatar(x.actor(QueryFields(x.query).requiredInt("userId")));
     return HttpReply::json(okJson());
   });
 
+  // Avatars are loaded like any web image, without the key; their names are unguessable.
   router.addPrefix("GET", "/media/avatars/", [s](const HttpExchange &, const QString &name) {
     const QString path = s.users.avatarPath(name);
     QFile file(path);
@@ -81,6 +99,7 @@ void addUserRoutes(ApiRouter &router, const ServerServices &s) {
     HttpReply reply;
     reply.body = file.readAll();
     reply.contentType = name.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
+    reply.headers.append(std::pair<QByteArray, QByteArray>("X-Content-Type-Options", "nosniff"));
     return reply;
-  });
+  }, ApiRouter::Access::Public);
 }

@@ -1,10 +1,13 @@
 #include "realtime_hub.h"
 
+#include "strict_json.h"
+
 #include <QWebSocket>
-#include <boost/json/parse.hpp>
+#include <algorithm>
 #include <boost/json/value.hpp>
 
-RealtimeHub::RealtimeHub(QObject *parent) : QObject(parent) {}
+RealtimeHub::RealtimeHub(qint64 maxQueuedBytes, int maxSocketsPerUser, QObject *parent)
+    : QObject(parent), m_maxQueuedBytes(maxQueuedBytes), m_maxSocketsPerUser(std::max(1, maxSocketsPerUser)) {}
 
 RealtimeHub::~RealtimeHub() {
   closeAll();
@@ -18,6 +21,8 @@ void RealtimeHub::addSocket(qint64 userId, QWebSocket *socket) {
           [this, userId](const QString &text) { handleText(userId, text); });
   connect(socket, &QWebSocket::disconnected, this, [this, userId, socket] { dropSocket(userId, socket); });
   auto &list = m_sockets[userId];
+  while (list.size() >= m_maxSocketsPerUser)
+    discard(list.takeFirst(), false);
   list.append(socket);
   if (list.size() == 1)
     emit userConnected(userId);
@@ -37,12 +42,28 @@ void RealtimeHub::send(qint64 userId, const QByteArray &frame) {
   const QString text = QString::fromUtf8(frame);
   const QList<QWebSocket *> sockets = it.value();
   for (QWebSocket *socket : sockets) {
-    if (socket->bytesToWrite() > kMaxQueuedBytes) {
-      socket->abort();
+    // One frame larger than the limit still goes to a socket that has nothing waiting.
+    const qint64 waiting = socket->bytesToWrite();
+    if (waiting > 0 && waiting + frame.size() > m_maxQueuedBytes) {
+      discard(socket, true);
+      const auto current = m_sockets.find(userId);
+      if (current != m_sockets.end() && current->removeOne(socket) && current->isEmpty()) {
+        m_sockets.erase(current);
+        emit userDisconnected(userId);
+      }
       continue;
     }
     socket->sendTextMessage(text);
   }
+}
+
+void RealtimeHub::discard(QWebSocket *socket, bool abort) {
+  socket->disconnect(this);
+  if (abort)
+    socket->abort(); // a slow consumer would not read a close frame either; this frees its queue
+  else
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many connections"));
+  socket->deleteLater();
 }
 
 void RealtimeHub::closeAll() {
@@ -77,11 +98,10 @@ void RealtimeHub::handleText(qint64 userId, const QString &text) {
   }
   // Anything else must be a typing notice; what is not is ignored and never closes the socket.
   const QByteArray utf8 = text.toUtf8();
-  boost::system::error_code ec;
-  const boost::json::value value = boost::json::parse(std::string_view(utf8.constData(), size_t(utf8.size())), ec);
-  if (ec || !value.is_object())
+  const auto value = parseStrictJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+  if (!value || !value->is_object())
     return;
-  const auto &o = value.get_object();
+  const auto &o = value->get_object();
   const auto *type = o.if_contains("type");
   if (!type || !type->is_string() || type->get_string() != "typing")
     return;

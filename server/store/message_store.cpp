@@ -108,15 +108,17 @@ qint64 MessageStore::unreadCount(qint64 me, qint64 peer) {
   return count;
 }
 
-std::vector<MessageRecord> MessageStore::markRead(qint64 me, qint64 peer, const QString &now) {
+std::vector<MessageRecord> MessageStore::markRead(qint64 me, qint64 peer, const QString &now,
+                                                 std::optional<qint64> upToId) {
+  const qint64 upTo = upToId.value_or(std::numeric_limits<qint64>::max());
   auto changed = readAll("SELECT " MESSAGE_COLUMNS " FROM messages WHERE receiver_id = ? AND sender_id = ?"
-                         " AND read_at IS NULL ORDER BY id",
-                         {me, peer});
+                         " AND read_at IS NULL AND id <= ? ORDER BY id",
+                         {me, peer, upTo});
   if (changed.empty())
     return changed;
   m_db.run("UPDATE messages SET read_at = ?, delivered_at = COALESCE(delivered_at, ?)"
-           " WHERE receiver_id = ? AND sender_id = ? AND read_at IS NULL",
-           {now, now, me, peer});
+           " WHERE receiver_id = ? AND sender_id = ? AND read_at IS NULL AND id <= ?",
+           {now, now, me, peer, upTo});
   for (auto &m : changed) {
     m.readAt = now;
     if (!m.deliveredAt)

@@ -18,8 +18,10 @@ public:
   std::optional<MessageRecord> lastVisible(qint64 me, qint64 peer);
   qint64 unreadCount(qint64 me, qint64 peer);
 
-  // Marks what `peer` sent to `me` as read (and delivered); returns the changed messages.
-  std::vector<MessageRecord> markRead(qint64 me, qint64 peer, const QString &now);
+  // Marks what `peer` sent to `me` as read (and delivered), up to the message `upToId` when given;
+  // returns the changed messages.
+  std::vector<MessageRecord> markRead(qint64 me, qint64 peer, const QString &now,
+                                      std::optional<qint64> upToId = std::nullopt);
   // Marks everything addressed to `receiver` and not yet delivered; returns the changed messages.
   std::vector<MessageRecord> markDelivered(qint64 receiver, const QString &now);
 

@@ -45,7 +45,17 @@ QString ServerDatabase::open(const QString &filePath) {
   } catch (const StoreError &e) {
     return QStringLiteral("cannot use %1: %2").arg(info.absoluteFilePath(), QString::fromUtf8(e.what()));
   }
-  return migrate();
+  const QString migrated = migrate();
+  if (!migrated.isEmpty())
+    return migrated;
+  // A file that can be read but not written would open fine and then fail every change.
+  try {
+    run("BEGIN IMMEDIATE");
+    run("ROLLBACK");
+  } catch (const StoreError &e) {
+    return QStringLiteral("cannot write %1: %2").arg(info.absoluteFilePath(), QString::fromUtf8(e.what()));
+  }
+  return {};
 }
 
 QSqlQuery &ServerDatabase::run(const char *sql, const QVariantList &values) {

@@ -50,6 +50,15 @@ std::optional<UserRecord> UserStore::findByKeyHash(const QString &keyHash) {
   return single(m_db.run(sql.constData(), {keyHash}));
 }
 
+std::optional<std::pair<qint64, QByteArray>> UserStore::findKeyHolder(const QString &keyHash) {
+  QSqlQuery &q = m_db.run("SELECT id, account_key_hash FROM users WHERE account_key_hash = ?", {keyHash});
+  std::optional<std::pair<qint64, QByteArray>> holder;
+  if (q.next())
+    holder = std::pair(q.value(0).toLongLong(), q.value(1).toString().toLatin1());
+  q.finish();
+  return holder;
+}
+
 qint64 UserStore::create(const QString &keyHash, const QString &now) {
   QSqlQuery &q = m_db.run("INSERT INTO users (account_key_hash, created_at) VALUES (?, ?)", {keyHash, now});
   return m_db.lastInsertId(q);

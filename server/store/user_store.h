@@ -11,6 +11,8 @@ public:
 
   std::optional<UserRecord> findById(qint64 id);
   std::optional<UserRecord> findByKeyHash(const QString &keyHash);
+  // The account whose key has this hash, and the hash as stored.
+  std::optional<std::pair<qint64, QByteArray>> findKeyHolder(const QString &keyHash);
   qint64 create(const QString &keyHash, const QString &now);
   bool exists(qint64 id);
 

@@ -7,6 +7,7 @@
 #include "chat_message.h"
 #include "chat_realtime_service.h"
 #include "realtime_hub.h"
+#include "secure_storage_service.h"
 #include "server_fixture.h"
 #include "task_outcome.h"
 #include "test_context.h"
@@ -18,7 +19,7 @@ namespace {
 struct Client {
   explicit Client(quint16 port)
       : context(QStringLiteral("http://127.0.0.1:%1").arg(port)), auth(context.context), chat(context.context),
-        realtime(&context.clock, context.context.api) {
+        realtime(&context.clock, context.context.api, &context.credentials) {
     QObject::connect(&realtime, &ChatRealtimeService::events,
                      [this](const ChatRealtimeEvent &event) { heard.append(event); });
   }
@@ -88,7 +89,9 @@ private:
 bool TestChatEndToEnd::signIn(Client &client, char keyDigit, const QString &name) {
   const QString key(64, QLatin1Char(keyDigit));
   const auto created = await(client.auth.ensureUser(key));
-  if (!created || created->hasProfile())
+  // Stored as the account screens store it: from here on every request carries the key.
+  if (!created || created->hasProfile() ||
+      !await(SecureStorageService(client.context.context).saveAccountKey(key)))
     return false;
   const auto completed = await(client.auth.completeProfile(key, name, std::nullopt));
   if (!completed || !completed->hasProfile() || completed->firstName() != name)
@@ -99,7 +102,7 @@ bool TestChatEndToEnd::signIn(Client &client, char keyDigit, const QString &name
 }
 
 void TestChatEndToEnd::init() {
-  m_server = std::make_unique<ServerFixture>();
+  m_server = std::make_unique<ServerFixture>(true);
   m_alice = std::make_unique<Client>(m_server->port());
   m_bob = std::make_unique<Client>(m_server->port());
   QVERIFY(signIn(*m_alice, 'a', QStringLiteral("Alice")));

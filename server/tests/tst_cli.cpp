@@ -26,7 +26,7 @@ private slots:
 private:
   // Starts the server and returns its port, or 0.
   quint16 startServer(QProcess &process, const QStringList &arguments);
-  int httpStatus(quint16 port, const QString &path, const QByteArray &body = {});
+  int httpStatus(quint16 port, const QString &path, const QByteArray &body = {}, const QByteArray &authorization = {});
 };
 
 quint16 TestCli::startServer(QProcess &process, const QStringList &arguments) {
@@ -44,10 +44,12 @@ quint16 TestCli::startServer(QProcess &process, const QStringList &arguments) {
   return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
 
-int TestCli::httpStatus(quint16 port, const QString &path, const QByteArray &body) {
+int TestCli::httpStatus(quint16 port, const QString &path, const QByteArray &body, const QByteArray &authorization) {
   QNetworkAccessManager network;
   QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  if (!authorization.isEmpty())
+    request.setRawHeader("Authorization", authorization);
   QNetworkReply *reply = body.isNull() ? network.get(request) : network.post(request, body);
   QElapsedTimer timer;
   timer.start();
@@ -119,8 +121,11 @@ void TestCli::listensOnAPickedPortAndKeepsDataAcrossRestarts() {
   QProcess again;
   const quint16 port = startServer(again, arguments);
   QVERIFY(port != 0);
-  QCOMPARE(httpStatus(port, QStringLiteral("/users/by-id/1")), 200);
-  QCOMPARE(httpStatus(port, QStringLiteral("/users/by-id/2")), 404);
+  // The account (and its key) outlived the restart.
+  const QByteArray bearer = "Bearer " + QByteArray(64, 'a');
+  QCOMPARE(httpStatus(port, QStringLiteral("/users/by-id/1"), {}, bearer), 200);
+  QCOMPARE(httpStatus(port, QStringLiteral("/users/by-id/2"), {}, bearer), 404);
+  QCOMPARE(httpStatus(port, QStringLiteral("/users/by-id/1")), 401);
   again.kill();
   again.waitForFinished(5000);
 }

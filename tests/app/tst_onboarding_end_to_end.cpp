@@ -26,7 +26,7 @@ namespace {
 // One run of the client: its context (keychain under `keychainService` when given), the
 // realtime connection, the route table and the root view.
 struct ClientRun {
-  ClientRun(const QString &baseUrl, const QString &keychainService) : t(baseUrl), realtime(&t.clock, t.context.api) {
+  ClientRun(const QString &baseUrl, const QString &keychainService) : t(baseUrl), realtime(&t.clock, t.context.api, &t.credentials) {
     if (!keychainService.isEmpty())
       t.platform.secureStore = std::make_unique<KeychainSecureStore>(keychainService);
     t.context.realtime = &realtime;

@@ -19,7 +19,7 @@ bool awaitDone(QCoro::Task<> task) {
 
 ConversationClient::ConversationClient(const QString &baseUrl, const QString &firstName,
                                        const std::function<void(TestContext &)> &prepare)
-    : t(baseUrl), realtime(&t.clock, t.context.api) {
+    : t(baseUrl), realtime(&t.clock, t.context.api, &t.credentials) {
   t.context.realtime = &realtime;
   if (prepare)
     prepare(t);
@@ -27,7 +27,9 @@ ConversationClient::ConversationClient(const QString &baseUrl, const QString &fi
   for (int i = 0; i < 64; ++i)
     key += QString::number(QRandomGenerator::global()->bounded(16), 16);
   const std::optional<UserProfile> created = awaitValue(AuthApi(t.context).ensureUser(key));
-  if (created && awaitValue(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
+  // Stored as the account screens store it, so every request after this one carries the key.
+  if (created && awaitDone(SecureStorageService(t.context).saveAccountKey(key)) &&
+      awaitValue(AuthApi(t.context).completeProfile(key, firstName, std::nullopt)))
     userId = created->userId();
 }
 

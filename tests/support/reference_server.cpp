@@ -37,13 +37,14 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
     return false;
   }
   // The one start-up line names the port it got.
-  static const QRegularExpression line(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+  static const QRegularExpression line(QStringLiteral("listening on (https?)://127\\.0\\.0\\.1:(\\d+)"));
   QByteArray output;
   while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(10000)) {
     output += m_process.readAllStandardOutput();
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(output));
     if (match.hasMatch()) {
-      m_port = quint16(match.captured(1).toUInt());
+      m_scheme = match.captured(1);
+      m_port = quint16(match.captured(2).toUInt());
       return true;
     }
   }
@@ -53,5 +54,5 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
 }
 
 QString ReferenceServer::baseUrl() const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+  return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme).arg(m_port);
 }

@@ -14,12 +14,13 @@ public:
   // False when the server did not start; `error()` says why.
   bool start(const QStringList &extraArguments = {});
   QString error() const { return m_error; }
-  QString baseUrl() const; // http://127.0.0.1:<port>
+  QString baseUrl() const; // http://127.0.0.1:<port>, https:// with --tls-cert
   quint16 port() const { return m_port; }
 
 private:
   QTemporaryDir m_dir;
   QProcess m_process;
   quint16 m_port = 0;
+  QString m_scheme = QStringLiteral("http");
   QString m_error;
 };

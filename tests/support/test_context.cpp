@@ -16,6 +16,7 @@ TestContext::TestContext(const QString &serverBaseUrl) {
 
   context.clock = &clock;
   context.network = &network;
+  context.credentials = &credentials;
   context.navigator = &router;
   context.language = AppLanguage::instance();
   context.platform = &platform;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_credentials.h"
 #include "app_context.h"
 #include "app_router.h"
 #include "manual_clock.h"
@@ -32,6 +33,7 @@ public:
 
   AppContext context;
   ManualClock clock;
+  AccountCredentials credentials;
   QNetworkAccessManager network;
   AppRouter router;
   PlatformServices platform;

@@ -1,7 +1,10 @@
 #include "chat_realtime_service.h"
 
+#include "account_credentials.h"
 #include "clock.h"
 #include "web_socket_client.h"
+
+#include <QNetworkRequest>
 
 #include <boost/json/serialize.hpp>
 
@@ -15,8 +18,9 @@ bool isOpen(const WebSocketClient *socket) {
 
 } // namespace
 
-ChatRealtimeService::ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent)
-    : QObject(parent), m_clock(clock), m_api(api), m_pingTimer(clock->createTimer()),
+ChatRealtimeService::ChatRealtimeService(Clock *clock, const ApiConfig &api, const AccountCredentials *credentials,
+                                         QObject *parent)
+    : QObject(parent), m_clock(clock), m_api(api), m_credentials(credentials), m_pingTimer(clock->createTimer()),
       m_reconnectTimer(clock->createTimer()), m_lostTimer(clock->createTimer()) {
   m_pingTimer->setSingleShot(false);
   m_reconnectTimer->setSingleShot(true);
@@ -97,7 +101,12 @@ void ChatRealtimeService::openSocket() {
   QObject::connect(channel, &WebSocketClient::connected, this, &ChatRealtimeService::flushPendingTyping);
   QObject::connect(channel, &WebSocketClient::connected, this, &ChatRealtimeService::handleOpened);
   m_pingTimer->start(kPingInterval);
-  channel->open(m_api.wsUriForUser(*m_currentUserId));
+  QNetworkRequest request(m_api.wsUriForUser(*m_currentUserId));
+  if (m_credentials)
+    m_credentials->authorize(request);
+  if (const auto tls = m_api.tlsConfiguration())
+    channel->setSslConfiguration(*tls);
+  channel->open(request);
 }
 
 void ChatRealtimeService::scheduleReconnect() {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+class AccountCredentials;
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -44,7 +46,9 @@ public:
   // so: a short blip is not worth a word.
   static constexpr std::chrono::milliseconds kLostAfter{2000};
 
-  ChatRealtimeService(Clock *clock, const ApiConfig &api, QObject *parent = nullptr);
+  // The handshake carries the account key of `credentials` once one is known.
+  ChatRealtimeService(Clock *clock, const ApiConfig &api, const AccountCredentials *credentials = nullptr,
+                      QObject *parent = nullptr);
   ~ChatRealtimeService() override;
 
   // Opens the socket for the user. Nothing happens when a socket for that user already exists
@@ -87,6 +91,7 @@ private:
 
   Clock *m_clock;
   ApiConfig m_api;
+  const AccountCredentials *m_credentials;
   WebSocketClient *m_channel = nullptr; // a child of this service
   std::unique_ptr<ClockTimer> m_pingTimer;
   std::unique_ptr<ClockTimer> m_reconnectTimer;

@@ -32,13 +32,17 @@ QString HttpAnswer::detail() const {
   return d ? jsonText(*d) : QString();
 }
 
-ServerFixture::ServerFixture() {
+ServerFixture::ServerFixture(bool requireKeys, const std::function<void(ServerOptions &)> &adjust) {
   m_app = std::make_unique<ServerApp>(&m_clock);
   ServerOptions options;
   options.host = QHostAddress(QHostAddress::LocalHost);
   options.port = 0;
   options.databasePath = databasePath();
   options.mediaDir = mediaDir();
+  options.allowUnauthenticated = !requireKeys;
+  options.accountsPerMinute = 0; // tests make many accounts; the limit has a test of its own
+  if (adjust)
+    adjust(options);
   const QString error = m_app->start(options);
   if (!error.isEmpty())
     qFatal("test server did not start: %s", qPrintable(error));
@@ -63,20 +67,36 @@ HttpAnswer finish(QNetworkReply *reply) {
 }
 } // namespace
 
-HttpAnswer ServerFixture::get(const QString &pathAndQuery) {
+HttpAnswer ServerFixture::request(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body,
+                                  const QByteArray &authorization) {
   QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery)));
+  if (!authorization.isNull())
+    request.setRawHeader("Authorization", authorization);
+  if (method == "GET")
+    return finish(m_network.get(request));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+  return finish(m_network.sendCustomRequest(request, method, body));
+}
+
+HttpAnswer ServerFixture::get(const QString &pathAndQuery, qint64 as) {
+  QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery)));
+  if (as)
+    request.setRawHeader("Authorization", bearer(as));
   return finish(m_network.get(request));
 }
 
-HttpAnswer ServerFixture::post(const QString &pathAndQuery, const QByteArray &body, const QByteArray &contentType) {
+HttpAnswer ServerFixture::post(const QString &pathAndQuery, const QByteArray &body, const QByteArray &contentType,
+                               qint64 as) {
   QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+  if (as)
+    request.setRawHeader("Authorization", bearer(as));
   return finish(m_network.post(request, body));
 }
 
-HttpAnswer ServerFixture::postJson(const QString &pathAndQuery, const json::value &body) {
+HttpAnswer ServerFixture::postJson(const QString &pathAndQuery, const json::value &body, qint64 as) {
   const std::string text = json::serialize(body);
-  return post(pathAndQuery, QByteArray(text.data(), qsizetype(text.size())));
+  return post(pathAndQuery, QByteArray(text.data(), qsizetype(text.size())), "application/json", as);
 }
 
 qint64 ServerFixture::createUser(const QString &firstName, const QString &username) {
@@ -87,28 +107,34 @@ qint64 ServerFixture::createUser(const QString &firstName, const QString &userna
   const HttpAnswer completed = postJson(QStringLiteral("/auth/complete-profile"), body);
   if (completed.status != 200)
     qFatal("createUser failed: %d %s", completed.status, completed.body.constData());
-  return completed.object().at("userId").as_int64();
+  const qint64 id = completed.object().at("userId").as_int64();
+  m_keys.insert(id, key.toLatin1());
+  return id;
 }
 
 qint64 ServerFixture::sendText(qint64 from, qint64 to, const QString &text) {
-  const HttpAnswer sent = postJson(QStringLiteral("/messages/send"), {{"senderUserId", from},
+  const HttpAnswer sent = postJson(QStringLiteral("/messages/send"), json::object{{"senderUserId", from},
                                                                       {"receiverUserId", to},
                                                                       {"text", text.toStdString()},
                                                                       {"messageType", "text"},
                                                                       {"voiceBase64", nullptr},
-                                                                      {"voiceDurationMs", nullptr}});
+                                                                      {"voiceDurationMs", nullptr}},
+                                   m_keys.contains(from) ? from : 0);
   if (sent.status != 200)
     qFatal("sendText failed: %d %s", sent.status, sent.body.constData());
   return sent.object().at("message").as_object().at("id").as_int64();
 }
 
-EventSocket::EventSocket(quint16 port, qint64 userId) {
+EventSocket::EventSocket(quint16 port, qint64 userId, const QByteArray &authorization) {
   connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
     const json::value v = parseJson(text.toUtf8());
     if (v.is_object())
       m_events.append(v.get_object());
   });
-  m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(port).arg(userId)));
+  QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(port).arg(userId)));
+  if (!authorization.isEmpty())
+    request.setRawHeader("Authorization", authorization);
+  m_socket.open(request);
 }
 
 bool EventSocket::waitConnected() {

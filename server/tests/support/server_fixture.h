@@ -4,6 +4,7 @@
 #include "server_clock.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -34,9 +35,12 @@ struct HttpAnswer {
 };
 
 // A running in-process server on 127.0.0.1 with a fresh database, plus a blocking HTTP helper.
+// By default it speaks the bare protocol (requests without a key name users by id), for tests of
+// what the server does; `requireKeys` gives the server's default, authenticated mode, where a
+// request signs with the `as` user's key.
 class ServerFixture {
 public:
-  ServerFixture();
+  explicit ServerFixture(bool requireKeys = false, const std::function<void(ServerOptions &)> &adjust = {});
   ~ServerFixture();
 
   ServerApp &app() { return *m_app; }
@@ -45,13 +49,20 @@ public:
   QString mediaDir() const { return m_dir.path() + QStringLiteral("/media"); }
   QString databasePath() const { return m_dir.path() + QStringLiteral("/zentrel.sqlite3"); }
 
-  HttpAnswer get(const QString &pathAndQuery);
+  // `as`: the id of a user made by createUser whose key signs the request; 0 sends no key.
+  HttpAnswer get(const QString &pathAndQuery, qint64 as = 0);
   HttpAnswer post(const QString &pathAndQuery, const QByteArray &body,
-                  const QByteArray &contentType = "application/json");
-  HttpAnswer postJson(const QString &pathAndQuery, const boost::json::value &body);
+                  const QByteArray &contentType = "application/json", qint64 as = 0);
+  HttpAnswer postJson(const QString &pathAndQuery, const boost::json::value &body, qint64 as = 0);
+  // Any request, with the Authorization header exactly as given (none when null).
+  HttpAnswer request(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body,
+                     const QByteArray &authorization);
 
   // A user with a completed profile; returns its id.
   qint64 createUser(const QString &firstName, const QString &username = QString());
+  // The account key createUser made for that user.
+  QByteArray keyOf(qint64 userId) const { return m_keys.value(userId); }
+  QByteArray bearer(qint64 userId) const { return userId ? "Bearer " + keyOf(userId) : QByteArray(); }
   qint64 sendText(qint64 from, qint64 to, const QString &text);
 
 private:
@@ -60,13 +71,15 @@ private:
   std::unique_ptr<ServerApp> m_app;
   QNetworkAccessManager m_network;
   int m_keySeed = 0;
+  QHash<qint64, QByteArray> m_keys;
 };
 
 // One user's WebSocket, recording every event frame it receives.
 class EventSocket : public QObject {
   Q_OBJECT
 public:
-  EventSocket(quint16 port, qint64 userId);
+  // `authorization`: the handshake's Authorization header, none when empty.
+  EventSocket(quint16 port, qint64 userId, const QByteArray &authorization = {});
   bool waitConnected();
   // Waits for (and consumes) the first recorded event of this type that matches.
   std::optional<boost::json::object>

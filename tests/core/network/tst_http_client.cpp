@@ -1,6 +1,7 @@
 #include "http_client.h"
 #include "request_error.h"
 #include "scripted_http_server.h"
+#include "secure_storage_service.h"
 #include "task_outcome.h"
 #include "test_context.h"
 #include "unaccepting_listener.h"
@@ -232,6 +233,32 @@ private slots:
     QTRY_VERIFY(outcome->done);
     outcome->rethrow();
     QCOMPARE(QString::fromStdString(boost::json::serialize(*outcome->value)), QString::fromUtf8(body));
+  }
+
+  void theStoredAccountKeySignsEveryRequestFromThenOn() {
+    ScriptedHttpServer server;
+    TestContext test(server.baseUrl());
+    const HttpClient http(test.context);
+    auto send = [&] {
+      auto outcome = startTask(http.get(QStringLiteral("/dialogs"), {{"me", "7"}}));
+      QTRY_VERIFY(outcome->done);
+      outcome->rethrow();
+    };
+    send();
+    QVERIFY(server.last().header("Authorization").isEmpty());
+
+    const QString key(64, QLatin1Char('c'));
+    auto saved = startTask(SecureStorageService(test.context).saveAccountKey(key));
+    QTRY_VERIFY(saved->done);
+    saved->rethrow();
+    send();
+    QCOMPARE(server.last().header("Authorization"), "Bearer " + key.toLatin1());
+
+    // Signing out forgets it at once, for requests made by clients that already exist too.
+    auto cleared = startTask(SecureStorageService(test.context).clearAuthSession());
+    QTRY_VERIFY(cleared->done);
+    send();
+    QVERIFY(server.last().header("Authorization").isEmpty());
   }
 
   void baseAddressIsTakenAtConstruction() {

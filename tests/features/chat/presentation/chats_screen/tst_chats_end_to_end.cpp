@@ -44,13 +44,24 @@ QString newAccountKey() {
   return key;
 }
 
-std::optional<qint64> newUser(const AppContext &context, const QString &firstName) {
+struct Account {
+  qint64 id = 0;
+  QString key;
+};
+
+std::optional<Account> newUser(const AppContext &context, const QString &firstName) {
   const AuthApi api(context);
   const QString key = newAccountKey();
   if (!await(api.ensureUser(key)))
     return std::nullopt;
   const std::optional<UserProfile> user = await(api.completeProfile(key, firstName, std::nullopt));
-  return user ? std::optional<qint64>(user->userId()) : std::nullopt;
+  return user ? std::optional<Account>({user->userId(), key}) : std::nullopt;
+}
+
+// Another user's client sending through the server's HTTP API, signed with that user's key.
+bool sendAs(TestContext &client, const Account &sender, qint64 receiver, const QString &text) {
+  client.credentials.setAccountKey(sender.key);
+  return awaitDone(ChatApi(client.context).sendMessage(ChatMessageType::text, receiver, sender.id, text));
 }
 
 } // namespace
@@ -64,18 +75,19 @@ private slots:
     ReferenceServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     TestContext t(server.baseUrl());
-    ChatRealtimeService realtime(&t.clock, t.context.api);
+    ChatRealtimeService realtime(&t.clock, t.context.api, &t.credentials);
     t.context.realtime = &realtime;
     // The screens outlive this function's connection object: they must not reach it any more.
     const auto detach = qScopeGuard([&] { t.context.realtime = nullptr; });
 
-    const std::optional<qint64> me = newUser(t.context, QStringLiteral("Алиса"));
-    const std::optional<qint64> boris = newUser(t.context, QStringLiteral("Борис"));
-    const std::optional<qint64> vera = newUser(t.context, QStringLiteral("Вера"));
+    TestContext others(server.baseUrl());
+    const std::optional<Account> me = newUser(t.context, QStringLiteral("Алиса"));
+    const std::optional<Account> boris = newUser(others.context, QStringLiteral("Борис"));
+    const std::optional<Account> vera = newUser(others.context, QStringLiteral("Вера"));
     QVERIFY(me && boris && vera);
-    const ChatApi api(t.context);
-    QVERIFY(awaitDone(api.sendMessage(ChatMessageType::text, *vera, *me, QStringLiteral("Как дела?"))));
-    QVERIFY(awaitDone(SecureStorageService(t.context).saveUserId(*me)));
+    QVERIFY(awaitDone(SecureStorageService(t.context).saveAccountKey(me->key)));
+    QVERIFY(awaitDone(ChatApi(t.context).sendMessage(ChatMessageType::text, vera->id, me->id, QStringLiteral("Как дела?"))));
+    QVERIFY(awaitDone(SecureStorageService(t.context).saveUserId(me->id)));
 
     registerRoutes(t.router, t.context);
     ZentrelApp app(&t.router);
@@ -92,11 +104,11 @@ private slots:
     QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Вы: Как дела?")));
 
     // Boris writes for the first time: his row comes with the event, before any reload.
-    QVERIFY(awaitDone(api.sendMessage(ChatMessageType::text, *me, *boris, QStringLiteral("Привет, Алиса!"))));
+    QVERIFY(sendAs(others, *boris, me->id, QStringLiteral("Привет, Алиса!")));
     QTRY_COMPARE(chats->list()->dialogs().size(), 2);
     QVERIFY(chats->realtime()->syncPending()); // the reload has not run: virtual time stands still
     const DialogRow row = chats->list()->dialogs()[0];
-    QCOMPARE(row.userId(), *boris);
+    QCOMPARE(row.userId(), boris->id);
     QCOMPARE(row->firstName(), QStringLiteral("Борис"));
     QCOMPARE(row->unreadCount(), 1);
     QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Привет, Алиса!")));
@@ -105,7 +117,7 @@ private slots:
     harness.savePng(QStringLiteral("chats_end_to_end_ru"));
 
     // A second one raises the badge; then the debounced reload agrees with the server.
-    QVERIFY(awaitDone(api.sendMessage(ChatMessageType::text, *me, *boris, QStringLiteral("Ты тут?"))));
+    QVERIFY(sendAs(others, *boris, me->id, QStringLiteral("Ты тут?")));
     QTRY_COMPARE(chats->list()->dialogs()[0]->unreadCount(), 2);
     QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Ты тут?")));
     t.clock.advance(std::chrono::milliseconds(900));
@@ -118,7 +130,7 @@ private slots:
     harness.savePng(QStringLiteral("chats_end_to_end_en"));
 
     // Opening it clears the badge; the next reload keeps it cleared.
-    harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(*boris)));
+    harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(boris->id)));
     QCOMPARE(chats->list()->dialogs()[0]->unreadCount(), 0);
     QVERIFY(chats->hasSelection());
     chats->list()->reloadDialogs();
