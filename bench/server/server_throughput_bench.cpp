@@ -1,11 +1,16 @@
-// Throughput and latency of the reference server: 200 users with an open WebSocket each, text
-// messages sent as fast as the server answers for 10 s, each from user i to user i + 1.
-// Prints messages per second and the 50th / 99th percentile time from issuing the send request
-// to the receiver's "message_created".
+// Throughput and latency of the reference server in its default, authenticated mode: 200 users
+// with an open WebSocket each (every request and handshake signed with the user's key).
+//  1. Pairs: text messages sent as fast as the server answers, each from user i to user i + 1.
+//  2. Fan-out: one sender writing to the 199 others in turn, all of them online.
+// Each prints messages per second and the 50th / 99th percentile time from issuing the send
+// request to the receiver's "message_created". Then the time a /version request waits while
+// 16-megapixel avatars are being decoded.
 //
 // Run: build/bin/server_throughput_bench [path/to/zentrel-server] [seconds] [in-flight]
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -16,12 +21,24 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 constexpr int kUsers = 200;
+
+QByteArray keyOf(qint64 user) {
+  return QByteArray::number(user).rightJustified(64, '0');
+}
+
+QNetworkRequest signedRequest(const QUrl &url, qint64 user) {
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  request.setRawHeader("Authorization", "Bearer " + keyOf(user));
+  return request;
+}
 
 QByteArray post(QNetworkAccessManager &network, const QUrl &url, const QByteArray &body) {
   QNetworkRequest request(url);
@@ -44,73 +61,35 @@ double percentile(std::vector<double> values, double p) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZENTREL_SERVER_BINARY);
-  const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
-  const int inFlight = argc > 3 ? std::max(1, atoi(argv[3])) : 8;
+struct Route {
+  qint64 from;
+  qint64 to;
+};
 
-  QTemporaryDir dir;
-  QProcess server;
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(binary, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
-                        QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite3"))});
-  QByteArray banner;
-  static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-  QRegularExpressionMatch match;
-  while (!match.hasMatch() && server.waitForReadyRead(5000)) {
-    banner += server.readAllStandardOutput();
-    match = listening.match(QString::fromUtf8(banner));
-  }
-  if (!match.hasMatch()) {
-    std::fprintf(stderr, "the server did not start: %s\n", qPrintable(binary));
-    return 1;
-  }
-  const QString base = QStringLiteral("http://127.0.0.1:") + match.captured(1);
-
-  QNetworkAccessManager setup;
-  for (int i = 1; i <= kUsers; ++i) {
-    const QByteArray key = QByteArray::number(i).rightJustified(64, '0');
-    post(setup, QUrl(base + QStringLiteral("/auth/ensure")), "{\"accountKey\":\"" + key + "\"}");
-    post(setup, QUrl(base + QStringLiteral("/auth/complete-profile")),
-         "{\"accountKey\":\"" + key + "\",\"username\":null,\"firstName\":\"User" + QByteArray::number(i) +
-             "\",\"lastName\":null}");
-  }
-
-  std::vector<qint64> sentAt;    // by sequence number, ns since start
+// Sends as fast as the server answers for `seconds`, `inFlight` requests at a time, each along
+// route(sequence number), and prints the throughput and the send -> event latencies.
+void runPhase(QCoreApplication &app, const char *title, const QString &base, int seconds, int inFlight,
+              const std::function<Route(qint64)> &route, std::vector<std::unique_ptr<QWebSocket>> &sockets,
+              double targetRate) {
+  std::vector<qint64> sentAt; // by sequence number, ns since start
   std::vector<double> latencies; // ms
   QElapsedTimer clock;
   clock.start();
-
-  std::vector<std::unique_ptr<QWebSocket>> sockets;
-  int connected = 0;
   static const QRegularExpression sequence(QStringLiteral("\"text\":\"b(\\d+)\""));
-  for (int i = 1; i <= kUsers; ++i) {
-    auto socket = std::make_unique<QWebSocket>();
-    const qint64 me = i;
-    QObject::connect(socket.get(), &QWebSocket::connected, [&connected] { ++connected; });
-    QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&, me](const QString &frame) {
+  std::vector<QMetaObject::Connection> listening;
+  for (size_t i = 0; i < sockets.size(); ++i) {
+    const qint64 me = qint64(i) + 1;
+    listening.push_back(QObject::connect(sockets[i].get(), &QWebSocket::textMessageReceived, [&, me](const QString &frame) {
       if (!frame.startsWith(QLatin1String("{\"type\":\"message_created\"")))
         return;
       const auto m = sequence.match(frame);
       if (!m.hasMatch())
         return;
       const qint64 seq = m.captured(1).toLongLong();
-      // Only the receiver's copy counts: messages go from user i to user i + 1.
-      const qint64 receiver = (seq % kUsers) + 2 > kUsers ? 1 : (seq % kUsers) + 2;
-      if (me == receiver && seq < qint64(sentAt.size()))
+      // Only the receiver's copy counts.
+      if (seq < qint64(sentAt.size()) && route(seq).to == me)
         latencies.push_back(double(clock.nsecsElapsed() - sentAt[size_t(seq)]) / 1e6);
-    });
-    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(match.captured(1)).arg(i)));
-    sockets.push_back(std::move(socket));
-  }
-  QElapsedTimer wait;
-  wait.start();
-  while (connected < kUsers && wait.elapsed() < 20000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-  if (connected < kUsers) {
-    std::fprintf(stderr, "only %d of %d sockets connected\n", connected, kUsers);
-    return 1;
+    }));
   }
 
   // Several clients so that the requests in flight are spread over enough connections.
@@ -125,16 +104,14 @@ int main(int argc, char **argv) {
   qint64 stop = 0;
   std::function<void(int)> sendOne = [&](int lane) {
     const qint64 seq = next++;
-    const qint64 from = (seq % kUsers) + 1;
-    const qint64 to = from == kUsers ? 1 : from + 1;
-    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(from) +
-                            ",\"receiverUserId\":" + QByteArray::number(to) + ",\"text\":\"b" +
+    const Route r = route(seq);
+    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(r.from) +
+                            ",\"receiverUserId\":" + QByteArray::number(r.to) + ",\"text\":\"b" +
                             QByteArray::number(seq) +
                             "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
-    QNetworkRequest request(QUrl(base + QStringLiteral("/messages/send")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     sentAt.push_back(clock.nsecsElapsed());
-    QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(request, body);
+    QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(
+        signedRequest(QUrl(base + QStringLiteral("/messages/send")), r.from), body);
     QObject::connect(reply, &QNetworkReply::finished, [&, reply, lane] {
       if (reply->error() == QNetworkReply::NoError)
         ++answered;
@@ -158,16 +135,144 @@ int main(int argc, char **argv) {
   drain.start();
   while (qint64(latencies.size()) < answered && drain.elapsed() < 2000)
     app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+  for (const auto &connection : listening)
+    QObject::disconnect(connection);
 
   const double elapsed = double(stop - start) / 1e9;
-  std::printf("server_throughput: %d users with open sockets, %d requests in flight, %.1f s\n", kUsers, inFlight,
+  std::printf("%s: %zu users with open sockets, %d requests in flight, %.1f s\n", title, sockets.size(), inFlight,
               elapsed);
   std::printf("  messages sent:      %lld (%lld failed)\n", static_cast<long long>(answered),
               static_cast<long long>(failed));
-  std::printf("  messages/s:         %.0f   (target >= 2000)\n", double(answered) / elapsed);
+  if (targetRate > 0)
+    std::printf("  messages/s:         %.0f   (target >= %.0f)\n", double(answered) / elapsed, targetRate);
+  else
+    std::printf("  messages/s:         %.0f\n", double(answered) / elapsed);
   std::printf("  events received:    %zu\n", latencies.size());
   std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < 20 ms)\n",
               percentile(latencies, 0.50), percentile(latencies, 0.99));
+}
+
+// How long /version waits while avatars of 16 megapixels are decoded.
+void measureVersionDuringDecodes(QCoreApplication &app, const QString &base) {
+  QImage image(4096, 4096, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      line[x] = qRgb((x >> 4) & 255, (y >> 4) & 255, ((x + y) >> 5) & 255); // smooth: small file, full decode
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const QByteArray body = "--zzBzz\r\nContent-Disposition: form-data; name=\"file\"; filename=\"avatar.png\"\r\n"
+                          "Content-Type: image/png\r\n\r\n" +
+                          png + "\r\n--zzBzz--\r\n";
+  if (png.size() > 5 * 1024 * 1024) {
+    std::printf("avatar decode: the test image is %lld bytes, over the upload limit\n", static_cast<long long>(png.size()));
+    return;
+  }
+  QNetworkAccessManager uploads;
+  QNetworkAccessManager probe;
+  int pendingUploads = 0;
+  int okUploads = 0;
+  for (int i = 0; i < 4; ++i) {
+    QNetworkRequest request = signedRequest(QUrl(base + QStringLiteral("/users/upload-avatar?userId=%1").arg(i + 1)), i + 1);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=zzBzz");
+    QNetworkReply *reply = uploads.post(request, body);
+    ++pendingUploads;
+    QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+      --pendingUploads;
+      okUploads += reply->error() == QNetworkReply::NoError;
+      reply->deleteLater();
+    });
+  }
+  std::vector<double> waits;
+  QElapsedTimer clock;
+  clock.start();
+  while (pendingUploads > 0 && clock.elapsed() < 60000) {
+    QElapsedTimer one;
+    one.start();
+    QNetworkReply *reply = probe.get(QNetworkRequest(QUrl(base + QStringLiteral("/version"))));
+    while (!reply->isFinished())
+      app.processEvents(QEventLoop::WaitForMoreEvents, 5);
+    waits.push_back(double(one.nsecsElapsed()) / 1e6);
+    reply->deleteLater();
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 10)
+      app.processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  std::printf("avatar decode: 4 uploads of a %d x %d PNG (%lld bytes), %d accepted\n", image.width(), image.height(),
+              static_cast<long long>(png.size()), okUploads);
+  std::printf("  /version during the decodes: %zu requests, p50 %.2f ms, max %.2f ms   (target max < 50 ms)\n",
+              waits.size(), percentile(waits, 0.5), percentile(waits, 1.0));
+}
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZENTREL_SERVER_BINARY);
+  const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+  const int inFlight = argc > 3 ? std::max(1, atoi(argv[3])) : 8;
+
+  QTemporaryDir dir;
+  QProcess server;
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The default, authenticated mode; only the sign-up limit is lifted for the 200 bench users.
+  server.start(binary, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                        QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite3")),
+                        QStringLiteral("--accounts-per-minute"), QStringLiteral("0")});
+  QByteArray banner;
+  static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+  QRegularExpressionMatch match;
+  while (!match.hasMatch() && server.waitForReadyRead(5000)) {
+    banner += server.readAllStandardOutput();
+    match = listening.match(QString::fromUtf8(banner));
+  }
+  if (!match.hasMatch()) {
+    std::fprintf(stderr, "the server did not start: %s\n", qPrintable(binary));
+    return 1;
+  }
+  const QString base = QStringLiteral("http://127.0.0.1:") + match.captured(1);
+
+  QNetworkAccessManager setup;
+  // Users 1 to 200, and 201, who writes to all of them in the fan-out.
+  for (int i = 1; i <= kUsers + 1; ++i) {
+    const QByteArray key = keyOf(i);
+    post(setup, QUrl(base + QStringLiteral("/auth/ensure")), "{\"accountKey\":\"" + key + "\"}");
+    post(setup, QUrl(base + QStringLiteral("/auth/complete-profile")),
+         "{\"accountKey\":\"" + key + "\",\"username\":null,\"firstName\":\"User" + QByteArray::number(i) +
+             "\",\"lastName\":null}");
+  }
+
+  std::vector<std::unique_ptr<QWebSocket>> sockets;
+  int connected = 0;
+  for (int i = 1; i <= kUsers + 1; ++i) {
+    auto socket = std::make_unique<QWebSocket>();
+    QObject::connect(socket.get(), &QWebSocket::connected, [&connected] { ++connected; });
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(match.captured(1)).arg(i)));
+    request.setRawHeader("Authorization", "Bearer " + keyOf(i));
+    socket->open(request);
+    sockets.push_back(std::move(socket));
+  }
+  QElapsedTimer wait;
+  wait.start();
+  while (connected < kUsers + 1 && wait.elapsed() < 20000)
+    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (connected < kUsers + 1) {
+    std::fprintf(stderr, "only %d of %d sockets connected\n", connected, kUsers + 1);
+    return 1;
+  }
+
+  runPhase(app, "server_throughput (pairs)", base, seconds, inFlight,
+           [](qint64 seq) {
+             const qint64 from = (seq % kUsers) + 1;
+             return Route{from, from == kUsers ? 1 : from + 1};
+           },
+           sockets, 2000);
+  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", base, seconds, inFlight,
+           [](qint64 seq) { return Route{kUsers + 1, (seq % kUsers) + 1}; }, sockets, 0);
+  measureVersionDuringDecodes(app, base);
+
   server.terminate();
   server.waitForFinished(5000);
   return 0;

@@ -18,10 +18,11 @@ as_root() {
   fi
 }
 
-# Installs whatever of scripts/packages.txt is missing (one list for every script).
+# Installs whatever of a package list is missing: scripts/packages.txt (one list for every
+# script) unless another list is named.
 ensure_packages() {
-  local wanted missing=()
-  wanted=$(grep -v '^\s*#' "$ROOT/scripts/packages.txt" | tr -s ' \n' '\n' | sed '/^$/d')
+  local list="${1:-$ROOT/scripts/packages.txt}" wanted missing=()
+  wanted=$(grep -v '^\s*#' "$list" | tr -s ' \n' '\n' | sed '/^$/d')
   for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -32,7 +33,8 @@ ensure_packages() {
   fi
 }
 
-jobs_count() { nproc 2>/dev/null || echo 2; }
+# ZENTREL_JOBS caps the parallel jobs (a machine short of memory); all cores otherwise.
+jobs_count() { echo "${ZENTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # The compiler launcher options for cmake: ccache when it is installed.
 compiler_launcher=()

@@ -43,7 +43,7 @@ public:
   static constexpr qint64 kMaxDrainBytes = 256 * 1024 * 1024;
   // For a declared body; when no end can be known (broken framing) the drain is short.
   static constexpr int kDrainTimeoutMs = 15'000;
-  static constexpr int kShortDrainTimeoutMs = 2'000;
+  static constexpr int kShortDrainTimeoutMs = 1'000;
 
   ConnectionGuard(QTcpSocket *socket, const ConnectionLimits &limits, QObject *httpServer, UpgradeCheck upgradeCheck);
 

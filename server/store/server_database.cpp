@@ -48,10 +48,12 @@ QString ServerDatabase::open(const QString &filePath) {
   const QString migrated = migrate();
   if (!migrated.isEmpty())
     return migrated;
-  // A file that can be read but not written would open fine and then fail every change.
+  // A file that can be read but not written would open fine and then fail every change, so a
+  // row is written and taken back (only a real write finds out: opening a write transaction
+  // succeeds on a read-only file).
   try {
-    run("BEGIN IMMEDIATE");
-    run("ROLLBACK");
+    StoreTransaction probe(*this);
+    run("INSERT INTO schema_migrations (version, applied_at) VALUES (-1, 'write check')");
   } catch (const StoreError &e) {
     return QStringLiteral("cannot write %1: %2").arg(info.absoluteFilePath(), QString::fromUtf8(e.what()));
   }
