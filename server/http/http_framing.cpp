@@ -247,19 +247,24 @@ void HttpFraming::headComplete() {
 }
 
 void HttpFraming::chunkSizeLine() {
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
   qsizetype i = 0;
   qint64 size = 0;
+  bool outOfRange = false; // no body of any size could have this chunk
   for (; i < m_line.size() && hexValue(m_line[i]) >= 0; ++i) {
     const int digit = hexValue(m_line[i]);
-    if (size > (m_limit - m_bodyTotal - digit) / 16) {
-      refuse(413, "Payload Too Large", "Request body too large");
-      return;
-    }
-    size = size * 16 + digit;
+    if (size > (kMax - digit) / 16)
+      outOfRange = true;
+    else
+      size = size * 16 + digit;
   }
   const QByteArray rest = trimmedOws(m_line.mid(i));
   if (i == 0 || (!rest.isEmpty() && rest[0] != ';') || !isFieldValue(rest)) {
     refuse(400, "Bad Request", "Malformed chunked body");
+    return;
+  }
+  if (outOfRange || size > kMax - m_bodyTotal) {
+    refuse(400, "Bad Request", "Chunk size out of range");
     return;
   }
   if (size > m_limit - m_bodyTotal) {

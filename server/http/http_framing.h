@@ -7,8 +7,8 @@
 // but never bodies, so a request that would make the HTTP server buffer more than the limit, or
 // that two parsers could read differently, is refused before its body arrives: repeated or
 // malformed Content-Length, a Transfer-Encoding other than one final "chunked", obsolete line
-// folding, bare line feeds, repeated Authorization, chunk sizes past the limit. Every count is
-// checked against the limit before it grows, so no sum can overflow.
+// folding, bare line feeds, repeated Authorization, chunk sizes no body could have (400) or past
+// the limit (413). Every count is checked before it grows, so no sum can overflow.
 class HttpFraming {
 public:
   static constexpr qint64 kMaxHeadBytes = 64 * 1024;

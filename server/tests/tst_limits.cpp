@@ -156,7 +156,7 @@ void TestLimits::hostileFramingIsRefusedBeforeTheBody_data() {
   row("Authorization twice", "Authorization: Bearer a\r\nAuthorization: Bearer b\r\n", 400);
   row("upgrade with a body", "Upgrade: websocket\r\nConnection: Upgrade\r\nContent-Length: 500000000\r\n", 400);
   const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
-  QTest::newRow("chunk size past 64 bits") << QByteArray(post + chunked + "\r\nffffffffffffffffffffff\r\n") << 413;
+  QTest::newRow("chunk size past 64 bits") << QByteArray(post + chunked + "\r\nffffffffffffffffffffff\r\n") << 400;
   QTest::newRow("chunks past the limit") << QByteArray(post + chunked + "\r\n1800001\r\n") << 413;
   QTest::newRow("chunk size not hex") << QByteArray(post + chunked + "\r\nzz\r\n") << 400;
   QTest::newRow("chunk without its CRLF") << QByteArray(post + chunked + "\r\n1\r\nab\r\n") << 400;
@@ -198,7 +198,7 @@ void TestLimits::theOverflowingChunkSizeNoLongerCrashes() {
   Raw raw(server.port());
   raw.send("POST /messages/send HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
            "1\r\nx\r\n7fffffffffffffff\r\n");
-  QCOMPARE(raw.status(), 413);
+  QCOMPARE(raw.status(), 400);
   QCOMPARE(server.get(QStringLiteral("/version")).status, 200);
 }
 
