@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,6 +63,18 @@ double percentile(std::vector<double> values, double p) {
 }
 } // namespace
 
+// CPU time (user + system) the process has used so far, in seconds.
+double cpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray text = stat.readAll();
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  // Fields 14 and 15 of the line (utime, stime), counted after the command name.
+  return fields.size() > 12 ? double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK))
+                            : 0;
+}
+
 struct Route {
   qint64 from;
   qint64 to;
@@ -68,9 +82,10 @@ struct Route {
 
 // Sends as fast as the server answers for `seconds`, `inFlight` requests at a time, each along
 // route(sequence number), and prints the throughput and the send -> event latencies.
-void runPhase(QCoreApplication &app, const char *title, const QString &base, int seconds, int inFlight,
-              const std::function<Route(qint64)> &route, std::vector<std::unique_ptr<QWebSocket>> &sockets,
-              double targetRate) {
+void runPhase(QCoreApplication &app, const char *title, const QString &base, qint64 serverPid, int seconds,
+              int inFlight, const std::function<Route(qint64)> &route,
+              std::vector<std::unique_ptr<QWebSocket>> &sockets, double targetRate) {
+  const double cpuBefore = cpuSeconds(serverPid);
   std::vector<qint64> sentAt; // by sequence number, ns since start
   std::vector<double> latencies; // ms
   QElapsedTimer clock;
@@ -137,6 +152,7 @@ void runPhase(QCoreApplication &app, const char *title, const QString &base, int
     app.processEvents(QEventLoop::WaitForMoreEvents, 50);
   for (const auto &connection : listening)
     QObject::disconnect(connection);
+  const double serverCpu = cpuSeconds(serverPid) - cpuBefore;
 
   const double elapsed = double(stop - start) / 1e9;
   std::printf("%s: %zu users with open sockets, %d requests in flight, %.1f s\n", title, sockets.size(), inFlight,
@@ -150,6 +166,10 @@ void runPhase(QCoreApplication &app, const char *title, const QString &base, int
   std::printf("  events received:    %zu\n", latencies.size());
   std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < 20 ms)\n",
               percentile(latencies, 0.50), percentile(latencies, 0.99));
+  // The server's own CPU time per message does not depend on what else the machine runs.
+  if (answered > 0 && serverCpu > 0)
+    std::printf("  server CPU per message: %.0f us (one core's worth: %.0f messages/s)\n",
+                serverCpu * 1e6 / double(answered), double(answered) / serverCpu);
 }
 
 // How long /version waits while avatars of 16 megapixels are decoded.
@@ -263,13 +283,14 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  runPhase(app, "server_throughput (pairs)", base, seconds, inFlight,
+  const qint64 pid = server.processId();
+  runPhase(app, "server_throughput (pairs)", base, pid, seconds, inFlight,
            [](qint64 seq) {
              const qint64 from = (seq % kUsers) + 1;
              return Route{from, from == kUsers ? 1 : from + 1};
            },
            sockets, 2000);
-  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", base, seconds, inFlight,
+  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", base, pid, seconds, inFlight,
            [](qint64 seq) { return Route{kUsers + 1, (seq % kUsers) + 1}; }, sockets, 0);
   measureVersionDuringDecodes(app, base);
 

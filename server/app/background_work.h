@@ -12,7 +12,7 @@ public:
   // Jobs waiting beyond the running ones; more are refused rather than queued without bound.
   static constexpr int kMaxWaiting = 16;
 
-  explicit BackgroundWork(int threads = 2, QObject *parent = nullptr);
+  explicit BackgroundWork(int threads, QObject *parent = nullptr);
   ~BackgroundWork() override;
 
   // Runs `work` on a pool thread and then `done` with its result on this object's thread. False

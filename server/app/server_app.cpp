@@ -28,6 +28,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -160,7 +161,8 @@ QString ServerApp::start(const ServerOptions &options) {
   m_auth = std::make_unique<RequestAuthenticator>(
       [users](const QByteArray &key) { return users->authenticate(key); }, options.allowUnauthenticated);
   m_accountCreations = std::make_unique<AddressRateLimit>(*m_clock, options.accountsPerMinute);
-  m_background = std::make_unique<BackgroundWork>();
+  // Half the cores at most, so decoding never takes the one the event loop runs on.
+  m_background = std::make_unique<BackgroundWork>(std::max(1, QThread::idealThreadCount() / 2));
 
   m_router = std::make_unique<ApiRouter>(*m_auth);
   const ServerServices services{*m_users,    *m_sessions,          *m_presence,  *m_messages,
