@@ -161,8 +161,9 @@ QString ServerApp::start(const ServerOptions &options) {
   m_auth = std::make_unique<RequestAuthenticator>(
       [users](const QByteArray &key) { return users->authenticate(key); }, options.allowUnauthenticated);
   m_accountCreations = std::make_unique<AddressRateLimit>(*m_clock, options.accountsPerMinute);
-  // Half the cores at most, so decoding never takes the one the event loop runs on.
-  m_background = std::make_unique<BackgroundWork>(std::max(1, QThread::idealThreadCount() / 2));
+  // Half the cores (two at most: each decode may hold 64 MB), so decoding never takes the core
+  // the event loop runs on.
+  m_background = std::make_unique<BackgroundWork>(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
 
   m_router = std::make_unique<ApiRouter>(*m_auth);
   const ServerServices services{*m_users,    *m_sessions,          *m_presence,  *m_messages,

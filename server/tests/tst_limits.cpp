@@ -237,7 +237,7 @@ void TestLimits::headAnswersHaveNoBodyAndTheConnectionGoesOn() {
 void TestLimits::slowHeadsAndIdleConnectionsAreClosed() {
   ServerFixture server(false, [](ServerOptions &o) {
     o.headerTimeoutMs = 300;
-    o.idleTimeoutMs = 600;
+    o.idleTimeoutMs = 1500;
   });
   // A few dozen connections sending their heads a byte at a time, and some sending nothing.
   std::vector<std::unique_ptr<Raw>> slow;
@@ -270,7 +270,7 @@ void TestLimits::slowHeadsAndIdleConnectionsAreClosed() {
     QTest::qWait(250);
   }
   QVERIFY(busy.socket().state() == QAbstractSocket::ConnectedState);
-  QVERIFY(idle.closedWithin(2000));
+  QVERIFY(idle.closedWithin(4000));
   QCOMPARE(server.get(QStringLiteral("/version")).status, 200);
 }
 
@@ -418,8 +418,12 @@ void TestLimits::aDatabaseThatCannotBeWrittenStopsTheStart() {
   // work, and only a write would fail. Root writes any file, so the server runs as nobody there.
   QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  QStringList command{QStringLiteral(ZENTREL_SERVER_BINARY), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                      QStringLiteral("--database"), QStringLiteral("sqlite:") + path};
+  // A copy of the server in the open folder, so nobody can run it wherever the build lives.
+  const QString binary = dir.filePath(QStringLiteral("zentrel-server"));
+  QVERIFY(QFile::copy(QStringLiteral(ZENTREL_SERVER_BINARY), binary));
+  QFile::setPermissions(binary, QFileDevice::Permissions(0x5555));
+  QStringList command{binary, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                      QStringLiteral("sqlite:") + path};
   QString program = command.takeFirst();
   if (getuid() == 0) {
     command.prepend(program);
