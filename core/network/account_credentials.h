@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -9,8 +10,8 @@ class QNetworkRequest;
 // The account key the client proves itself with once it has one: every request and the realtime
 // handshake carry "Authorization: Bearer <key>". It mirrors the key in secure storage, which
 // keeps it current on every read, write and sign-out, so the key is known as soon as the stored
-// sign-in is.
-class AccountCredentials {
+// sign-in is. A QObject so that storage operations still running when it goes can tell.
+class AccountCredentials : public QObject {
 public:
   std::optional<QString> accountKey() const { return m_key; }
   // An absent or empty key means none.

@@ -6,6 +6,7 @@
 #include "platform_services.h"
 #include "secure_key_value_store.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include <array>
@@ -36,7 +37,10 @@ bool isAccountKey(const QString &key) {
   return key == QLatin1String(SecureStorageService::kAccountKeyKey);
 }
 
-QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials,
+// The credentials may be gone by the time the store answers (the application shutting down).
+using CredentialsRef = QPointer<AccountCredentials>;
+
+QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials,
                                                   QString key) {
   std::optional<QString> value = co_await readKey(store, key);
   if (credentials && isAccountKey(key))
@@ -44,13 +48,13 @@ QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, Ac
   co_return value;
 }
 
-QCoro::Task<> writeKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials, QString key, QString value) {
+QCoro::Task<> writeKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials, QString key, QString value) {
   co_await writeKey(store, key, value);
   if (credentials && isAccountKey(key))
     credentials->setAccountKey(value);
 }
 
-QCoro::Task<> removeKeyNoting(SecureKeyValueStore *store, AccountCredentials *credentials, QString key) {
+QCoro::Task<> removeKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials, QString key) {
   // Forgotten first: after a sign-out starts, nothing more goes out signed.
   if (credentials && isAccountKey(key))
     credentials->setAccountKey(std::nullopt);
@@ -81,7 +85,7 @@ QCoro::Task<QString> ensureSessionIdIn(SecureKeyValueStore *store, Clock *clock)
   co_return created;
 }
 
-QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store, AccountCredentials *credentials) {
+QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store, CredentialsRef credentials) {
   static constexpr std::array keys = {
       SecureStorageService::kPhraseKey,   SecureStorageService::kAccountKeyKey, SecureStorageService::kUserIdKey,
       SecureStorageService::kUsernameKey, SecureStorageService::kFirstNameKey,  SecureStorageService::kLastNameKey,
