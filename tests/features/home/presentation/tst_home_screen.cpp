@@ -2,6 +2,7 @@
 #include "chat_realtime_service.h"
 #include "device_identity.h"
 #include "home_screen_state.h"
+#include "http_client.h"
 #include "scripted_http_server.h"
 #include "scripted_websocket_server.h"
 #include "secure_storage_service.h"
@@ -162,14 +163,21 @@ private slots:
     emit h.lifecycle.changed(AppLifecycle::State::Resumed);
     QTRY_COMPARE(h.pings(), 2);
     QTRY_VERIFY(state.heartbeatRunning());
-    const int timers = h.t.clock.activeTimerCount();
+    // A request still waiting for its answer holds a receive time-out on the same clock; those
+    // come and go with the machine's speed, so only the standing timers are compared.
+    const auto standing = [&h] {
+      QStringList timers = h.t.clock.activeTimers();
+      timers.removeAll(QStringLiteral("%1 ms once").arg(HttpClient::kReceiveTimeout.count()));
+      return timers;
+    };
+    const QStringList timers = standing();
 
     emit h.lifecycle.changed(AppLifecycle::State::Resumed);
     emit h.lifecycle.changed(AppLifecycle::State::Resumed);
     QTRY_COMPARE(h.pings(), 4);
     QTRY_COMPARE(h.registrations(), 4);
     QTest::qWait(100);
-    QCOMPARE(h.t.clock.activeTimerCount(), timers);
+    QCOMPARE(standing(), timers);
     // The same socket: the service keeps an open connection for the same user.
     QCOMPARE(h.ws.connectionCount(), 1);
 
