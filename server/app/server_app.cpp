@@ -172,6 +172,12 @@ QString ServerApp::start(const ServerOptions &options) {
   addUserRoutes(*m_router, services);
   addMessageRoutes(*m_router, services);
   addDialogRoutes(*m_router, services);
+  // What a proxy or load balancer in front of several instances checks.
+  ServerDatabase *db = m_db.get();
+  m_router->add("GET", "/health", [db](const HttpExchange &) {
+    return db->answers() ? HttpReply::json(okJson())
+                         : ApiRouter::error(503, QStringLiteral("The database does not answer"));
+  }, ApiRouter::Access::Public);
 
   connect(m_hub.get(), &RealtimeHub::userConnected, this, &ServerApp::onUserConnected);
   connect(m_hub.get(), &RealtimeHub::userDisconnected, this,

@@ -1,5 +1,7 @@
 #include "server_options.h"
 
+#include "sql_dialect.h"
+
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
@@ -60,7 +62,8 @@ ServerOptions ServerOptions::defaults() {
 
 QString serverUsage() {
   return QStringLiteral(
-      "Usage: zentrel-server [--listen HOST:PORT] [--database sqlite:PATH] [--media-dir DIR] [--min-version X.Y.Z]\n"
+      "Usage: zentrel-server [--listen HOST:PORT] [--database sqlite:PATH | postgresql://USER@HOST:PORT/DB]\n"
+      "                      [--media-dir DIR] [--min-version X.Y.Z]\n"
       "                      [--tls-cert FILE --tls-key FILE] [--allow-unauthenticated] [limits]\n"
       "\n"
       "The reference Zentrel messaging server. Every request that acts for a user must carry that\n"
@@ -68,7 +71,13 @@ QString serverUsage() {
       "\n"
       "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8000; port 0 picks a free one)\n"
       "  --database sqlite:PATH    SQLite database file (default: zentrel.sqlite3 in the user's data folder)\n"
-      "  --media-dir DIR           folder for uploaded avatars (default: media next to the database)\n"
+      "  --database postgresql://USER[:PASSWORD]@HOST:PORT/DB[?sslmode=…]\n"
+      "                            a PostgreSQL database; several instances may share it (libpq keywords\n"
+      "                            go in the query, for example host=/run/postgresql for a socket folder;\n"
+      "                            PGPASSWORD and ~/.pgpass work as with psql)\n"
+      "  --media-dir DIR           folder for uploaded avatars (default: media next to an SQLite database,\n"
+      "                            otherwise in the user's data folder; instances sharing a database must\n"
+      "                            share this folder too)\n"
       "  --min-version X.Y.Z       lowest client version accepted (default 0.1.0)\n"
       "  --tls-cert FILE           PEM certificate (chain): serve https and wss instead of http and ws\n"
       "  --tls-key FILE            PEM private key of that certificate\n"
@@ -112,10 +121,15 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
       if (!parseListen(value, options))
         return fail(QStringLiteral("--listen needs HOST:PORT, for example 127.0.0.1:8000"));
     } else if (name == QLatin1String("--database")) {
-      if (value.startsWith(QLatin1String("postgres://")) || value.startsWith(QLatin1String("postgresql://")))
-        return fail(QStringLiteral("PostgreSQL databases are not supported by this build; use sqlite:PATH"));
+      if (isPostgresUrl(value)) {
+        QString why;
+        if (!parsePostgresUrl(value, why))
+          return fail(QStringLiteral("--database: ") + why);
+        options.databasePath = value;
+        continue;
+      }
       if (!value.startsWith(QLatin1String("sqlite:")) || value.size() <= 7)
-        return fail(QStringLiteral("--database needs sqlite:PATH"));
+        return fail(QStringLiteral("--database needs sqlite:PATH or postgresql://USER@HOST:PORT/DB"));
       options.databasePath = QDir::cleanPath(QDir::current().absoluteFilePath(value.mid(7)));
     } else if (name == QLatin1String("--media-dir")) {
       if (value.isEmpty())
@@ -151,7 +165,9 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
   }
   if (options.tlsCertFile.isEmpty() != options.tlsKeyFile.isEmpty())
     return fail(QStringLiteral("--tls-cert and --tls-key go together"));
-  if (!mediaGiven)
+  // With PostgreSQL the media stay in the data folder; instances behind one address must be
+  // given one shared --media-dir.
+  if (!mediaGiven && !isPostgresUrl(options.databasePath))
     options.mediaDir = QFileInfo(options.databasePath).absolutePath() + QStringLiteral("/media");
   return {options, QString(), false};
 }

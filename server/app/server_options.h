@@ -9,7 +9,7 @@
 struct ServerOptions {
   QHostAddress host = QHostAddress(QHostAddress::LocalHost);
   quint16 port = 8000;
-  QString databasePath; // an SQLite file
+  QString databasePath; // an SQLite file, or a postgresql:// address shared by several instances
   QString mediaDir;
   QString minVersion = QStringLiteral("0.1.0");
   // The bare protocol (users named by id alone) for requests without a key: trusted networks only.

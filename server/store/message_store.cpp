@@ -13,6 +13,11 @@ namespace {
   " pair_lo = ? AND pair_hi = ? AND NOT ((sender_id = ? AND hidden_for_sender = 1)"                                    \
   " OR (receiver_id = ? AND hidden_for_receiver = 1))"
 
+// Hides for the user (?, ?) the messages they sent or received; the flags stay 0 or 1.
+#define HIDE_FOR                                                                                                       \
+  " hidden_for_sender = CASE WHEN sender_id = ? THEN 1 ELSE hidden_for_sender END,"                                    \
+  " hidden_for_receiver = CASE WHEN receiver_id = ? THEN 1 ELSE hidden_for_receiver END"
+
 std::optional<QString> optionalText(const QVariant &v) {
   if (v.isNull())
     return std::nullopt;
@@ -48,15 +53,14 @@ QVariantList pairVisibleTo(qint64 me, qint64 peer) {
 } // namespace
 
 qint64 MessageStore::insert(const MessageRecord &m) {
-  QSqlQuery &q =
-      m_db.run("INSERT INTO messages (sender_id, receiver_id, pair_lo, pair_hi, message_type, text, voice_base64,"
-               " voice_duration_ms, created_at, delivered_at, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+  return m_db.insertReturningId(
+      "INSERT INTO messages (sender_id, receiver_id, pair_lo, pair_hi, message_type, text, voice_base64,"
+      " voice_duration_ms, created_at, delivered_at, read_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
                {m.senderId, m.receiverId, std::min(m.senderId, m.receiverId), std::max(m.senderId, m.receiverId),
                 m.kind == MessageKind::Voice ? QStringLiteral("voice") : QStringLiteral("text"), notNull(m.text),
                 nullableText(m.voiceBase64),
                 m.voiceDurationMs ? QVariant(*m.voiceDurationMs) : QVariant(QMetaType(QMetaType::LongLong)),
                 m.createdAt, nullableText(m.deliveredAt), nullableText(m.readAt)});
-  return m_db.lastInsertId(q);
 }
 
 std::vector<MessageRecord> MessageStore::readAll(const char *sql, const QVariantList &values) {
@@ -144,8 +148,7 @@ void MessageStore::setText(qint64 id, const QString &text, const QString &edited
 }
 
 void MessageStore::hideFor(const MessageRecord &m, qint64 userId) {
-  m_db.run("UPDATE messages SET hidden_for_sender = (hidden_for_sender OR sender_id = ?),"
-           " hidden_for_receiver = (hidden_for_receiver OR receiver_id = ?) WHERE id = ?",
+  m_db.run("UPDATE messages SET" HIDE_FOR " WHERE id = ?",
            {userId, userId, m.id});
   purgeHiddenForBoth(m.senderId, m.receiverId);
 }
@@ -155,8 +158,7 @@ void MessageStore::remove(qint64 id) {
 }
 
 void MessageStore::hideConversationFor(qint64 me, qint64 peer) {
-  m_db.run("UPDATE messages SET hidden_for_sender = (hidden_for_sender OR sender_id = ?),"
-           " hidden_for_receiver = (hidden_for_receiver OR receiver_id = ?) WHERE pair_lo = ? AND pair_hi = ?",
+  m_db.run("UPDATE messages SET" HIDE_FOR " WHERE pair_lo = ? AND pair_hi = ?",
            {me, me, std::min(me, peer), std::max(me, peer)});
   purgeHiddenForBoth(me, peer);
 }

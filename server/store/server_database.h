@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include "sql_dialect.h"
+
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -12,11 +14,18 @@
 // A storage failure that no client input explains (disk full, broken file).
 class StoreError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string &what, bool busy = false) : std::runtime_error(what), m_busy(busy) {}
+  // Another connection held a lock past the wait.
+  bool busy() const { return m_busy; }
+
+private:
+  bool m_busy;
 };
 
-// The server's SQLite connection: opens the file in WAL mode, runs the schema migrations in
-// order and hands out cached prepared statements. Every value reaches SQL as a bound parameter.
+// The server's database connection: an SQLite file in WAL mode or a PostgreSQL database shared by
+// several instances. Runs the schema migrations in order under a lock, so instances started
+// together on a new database never race, and hands out cached prepared statements. Every value
+// reaches SQL as a bound parameter.
 class ServerDatabase {
 public:
   ServerDatabase();
@@ -24,13 +33,20 @@ public:
   ServerDatabase(const ServerDatabase &) = delete;
   ServerDatabase &operator=(const ServerDatabase &) = delete;
 
-  // Empty on success, otherwise a one-line reason.
-  QString open(const QString &filePath);
+  // `location`: an SQLite file path or a postgresql:// address. Empty on success, otherwise a
+  // one-line reason.
+  QString open(const QString &location);
+  SqlEngine engine() const { return m_engine; }
 
   // Runs a prepared statement with positional values; throws StoreError on failure. The returned
   // query stays valid until the next run of the same statement text.
   QSqlQuery &run(const char *sql, const QVariantList &values = {});
-  qint64 lastInsertId(const QSqlQuery &query) const;
+  // Runs an INSERT … RETURNING id and gives the id.
+  qint64 insertReturningId(const char *sql, const QVariantList &values);
+  // Runs statements that take no values and are not prepared (schema changes, test set-ups).
+  void execute(const QString &sql);
+  // Whether the database answers at all.
+  bool answers();
 
   void begin();
   void commit();
@@ -38,10 +54,15 @@ public:
 
   int schemaVersion();
 
+  QSqlDatabase &connection() { return m_db; }
+
 private:
+  QString openSqlite(const QString &filePath);
+  QString openPostgres(const QString &url);
   QString migrate();
 
   QString m_connectionName;
+  SqlEngine m_engine = SqlEngine::Sqlite;
   QSqlDatabase m_db;
   std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_statements;
 };
@@ -54,7 +75,11 @@ inline QString notNull(const QString &text) {
 // Rolls back unless committed.
 class StoreTransaction {
 public:
-  explicit StoreTransaction(ServerDatabase &db) : m_db(db) { m_db.begin(); }
+  enum Start { Begin, AlreadyBegun };
+  explicit StoreTransaction(ServerDatabase &db, Start start = Begin) : m_db(db) {
+    if (start == Begin)
+      m_db.begin();
+  }
   ~StoreTransaction() {
     if (!m_done)
       m_db.rollback();

@@ -60,8 +60,8 @@ std::optional<std::pair<qint64, QByteArray>> UserStore::findKeyHolder(const QStr
 }
 
 qint64 UserStore::create(const QString &keyHash, const QString &now) {
-  QSqlQuery &q = m_db.run("INSERT INTO users (account_key_hash, created_at) VALUES (?, ?)", {keyHash, now});
-  return m_db.lastInsertId(q);
+  return m_db.insertReturningId("INSERT INTO users (account_key_hash, created_at) VALUES (?, ?) RETURNING id",
+                                {keyHash, now});
 }
 
 bool UserStore::exists(qint64 id) {
@@ -95,10 +95,12 @@ std::optional<qint64> UserStore::usernameOwner(const QString &username) {
 }
 
 std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit) {
-  // instr() rather than LIKE: the needle is matched literally, '%' and '_' included.
+  // instr() rather than LIKE: the needle is matched literally, '%' and '_' included. CASE rather
+  // than ordering by a comparison: users without a username rank the same in both engines.
   static const QByteArray sql = QByteArray("SELECT ") + kUserColumns +
                                 " FROM users WHERE has_profile = 1 AND instr(search_text, ?) > 0"
-                                " ORDER BY (username_lower = ?) DESC, (instr(username_lower, ?) = 1) DESC, id"
+                                " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"
+                                " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id"
                                 " LIMIT ?";
   QSqlQuery &q = m_db.run(sql.constData(), {needleLower, needleLower, needleLower, limit});
   std::vector<UserRecord> users;

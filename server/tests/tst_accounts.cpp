@@ -2,7 +2,10 @@
 
 #include "server_fixture.h"
 
+#include "server_database.h"
+
 #include <QFile>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace json = boost::json;
@@ -55,10 +58,20 @@ void TestAccounts::ensureCreatesThenFindsTheAccount() {
 void TestAccounts::accountKeyIsNotStoredInTheClear() {
   QCOMPARE(m_server->postJson("/auth/ensure", {{"accountKey", key('d')}}).status, 200);
   QByteArray contents;
-  for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-    QFile file(m_server->databasePath() + suffix);
-    if (file.open(QIODevice::ReadOnly))
-      contents += file.readAll();
+  if (m_server->database().isPostgres()) {
+    // Every stored value of every user, as text.
+    QSqlQuery &rows = m_server->app().database().run("SELECT * FROM users");
+    while (rows.next()) {
+      for (int i = 0; i < rows.record().count(); ++i)
+        contents += rows.value(i).toString().toUtf8() + '\n';
+    }
+    rows.finish();
+  } else {
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+      QFile file(m_server->database().location() + suffix);
+      if (file.open(QIODevice::ReadOnly))
+        contents += file.readAll();
+    }
   }
   QVERIFY(!contents.isEmpty());
   QVERIFY(!contents.contains(QByteArray::fromStdString(key('d'))));

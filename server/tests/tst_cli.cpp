@@ -1,5 +1,7 @@
 // The zentrel-server executable: its command line, its start-up line and its refusals.
 
+#include "test_database.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +24,9 @@ private slots:
   void listensOnAPickedPortAndKeepsDataAcrossRestarts();
   void failsClearlyWhenThePortIsTaken();
   void failsClearlyWhenTheDatabaseCannotBeOpened();
+  void neverShowsTheDatabasePassword();
+  void instancesStartedTogetherOnANewDatabaseAllStart();
+  void healthFollowsTheDatabase();
 
 private:
   // Starts the server and returns its port, or 0.
@@ -30,7 +35,8 @@ private:
 };
 
 quint16 TestCli::startServer(QProcess &process, const QStringList &arguments) {
-  process.start(QStringLiteral(ZENTREL_SERVER_BINARY), arguments);
+  if (process.state() == QProcess::NotRunning)
+    process.start(QStringLiteral(ZENTREL_SERVER_BINARY), arguments);
   if (!process.waitForStarted(5000))
     return 0;
   QByteArray out;
@@ -66,7 +72,8 @@ void TestCli::printsHelp() {
   QVERIFY(process.waitForFinished(5000));
   QCOMPARE(process.exitCode(), 0);
   const QString out = QString::fromUtf8(process.readAllStandardOutput());
-  for (const char *flag : {"--listen", "--database", "--media-dir", "--min-version", "trusted network"})
+  for (const char *flag :
+       {"--listen", "--database", "postgresql://", "--media-dir", "--min-version", "trusted network"})
     QVERIFY2(out.contains(QLatin1String(flag)), flag);
 }
 
@@ -88,7 +95,12 @@ void TestCli::refusesBadArguments_data() {
   QTest::newRow("listen without port") << QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1")};
   QTest::newRow("listen bad port") << QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:70000")};
   QTest::newRow("database without scheme") << QStringList{QStringLiteral("--database"), QStringLiteral("/tmp/x.db")};
-  QTest::newRow("postgres") << QStringList{QStringLiteral("--database"), QStringLiteral("postgres://localhost/db")};
+  QTest::newRow("postgres without database")
+      << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://me@localhost:5432")};
+  QTest::newRow("postgres bad option") << QStringList{QStringLiteral("--database"),
+                                                      QStringLiteral("postgresql://me@localhost/db?ssl-mode=x")};
+  QTest::newRow("postgres option with ;")
+      << QStringList{QStringLiteral("--database"), QStringLiteral("postgresql://me@localhost/db?sslmode=a%3Bb")};
   QTest::newRow("bad version") << QStringList{QStringLiteral("--min-version"), QStringLiteral("1.0")};
 }
 
@@ -104,10 +116,12 @@ void TestCli::refusesBadArguments() {
 
 void TestCli::listensOnAPickedPortAndKeepsDataAcrossRestarts() {
   QTemporaryDir dir;
-  const QStringList arguments{
-      QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
-      QStringLiteral("--database"),    QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("data/db.sqlite3")),
-      QStringLiteral("--min-version"), QStringLiteral("0.2.5")};
+  // An SQLite file's folder is made when missing.
+  const TestDatabase database(dir.path(), QStringLiteral("data/db.sqlite3"));
+  const QStringList arguments{QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
+                              QStringLiteral("--database"),    database.argument(),
+                              QStringLiteral("--media-dir"),   dir.filePath(QStringLiteral("media")),
+                              QStringLiteral("--min-version"), QStringLiteral("0.2.5")};
   const QByteArray key = "{\"accountKey\":\"" + QByteArray(64, 'a') + "\"}";
   {
     QProcess process;
@@ -160,6 +174,77 @@ void TestCli::failsClearlyWhenTheDatabaseCannotBeOpened() {
     const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.contains("cannot open the database"), err.constData());
   }
+}
+
+void TestCli::neverShowsTheDatabasePassword() {
+  QTemporaryDir dir;
+  QProcess process;
+  // Nothing listens on port 1: the connection is refused at once.
+  process.start(QStringLiteral(ZENTREL_SERVER_BINARY),
+                {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--media-dir"), dir.path(),
+                 QStringLiteral("--database"), QStringLiteral("postgresql://zentrel:s3cret-pw@127.0.0.1:1/chat")});
+  QVERIFY(process.waitForFinished(15000));
+  QCOMPARE(process.exitCode(), 1);
+  const QByteArray err = process.readAllStandardError();
+  QVERIFY2(err.contains("cannot open the database") && err.contains("127.0.0.1:1/chat"), err.constData());
+  QVERIFY2(!err.contains("s3cret-pw"), err.constData());
+}
+
+void TestCli::instancesStartedTogetherOnANewDatabaseAllStart() {
+  // The first one migrates; the others wait for it instead of failing on half-made tables.
+  constexpr int kRounds = 3;
+  constexpr int kInstances = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    QTemporaryDir dir;
+    const TestDatabase database(dir.path());
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < kInstances; ++i) {
+      processes.push_back(std::make_unique<QProcess>());
+      processes.back()->start(QStringLiteral(ZENTREL_SERVER_BINARY),
+                              {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                               database.argument(), QStringLiteral("--media-dir"),
+                               dir.filePath(QStringLiteral("media"))});
+    }
+    for (auto &process : processes) {
+      const quint16 port = startServer(*process, {});
+      QVERIFY2(port != 0, process->readAllStandardError().constData());
+      QCOMPARE(httpStatus(port, QStringLiteral("/health")), 200);
+      process->kill();
+      process->waitForFinished(5000);
+    }
+  }
+}
+
+void TestCli::healthFollowsTheDatabase() {
+  QTemporaryDir dir;
+  const TestDatabase database(dir.path());
+  if (!database.isPostgres())
+    QSKIP("an SQLite file cannot be taken away from a running server");
+  QProcess process;
+  const quint16 port =
+      startServer(process, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                            database.argument(), QStringLiteral("--media-dir"), dir.filePath(QStringLiteral("media"))});
+  QVERIFY(port != 0);
+  QCOMPARE(httpStatus(port, QStringLiteral("/health")), 200);
+  const QString kick = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'");
+  // The server's connection dropped (as when the database server restarts): it connects again.
+  QVERIFY(TestDatabase::administer(kick.arg(database.name())));
+  QCOMPARE(httpStatus(port, QStringLiteral("/health")), 200);
+  // The database gone: the proxy is told, and told again when it is back.
+  // The backend ends a moment after it was told to.
+  bool renamed = false;
+  for (int i = 0; i < 50 && !renamed; ++i) {
+    QVERIFY(TestDatabase::administer(kick.arg(database.name())));
+    renamed = TestDatabase::administer(QStringLiteral("ALTER DATABASE %1 RENAME TO %1_away").arg(database.name()));
+    if (!renamed)
+      QTest::qWait(100);
+  }
+  QVERIFY(renamed);
+  QCOMPARE(httpStatus(port, QStringLiteral("/health")), 503);
+  QVERIFY(TestDatabase::administer(QStringLiteral("ALTER DATABASE %1_away RENAME TO %1").arg(database.name())));
+  QCOMPARE(httpStatus(port, QStringLiteral("/health")), 200);
+  process.kill();
+  process.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

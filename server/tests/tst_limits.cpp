@@ -177,8 +177,8 @@ void TestLimits::hostileFramingIsRefusedBeforeTheBody() {
   const QByteArray megabyte(1024 * 1024, 'x');
   QElapsedTimer sending;
   sending.start();
-  for (int sent = 0; sent < 32 && sending.elapsed() < 2000 &&
-                     raw.socket().state() == QAbstractSocket::ConnectedState;) {
+  for (int sent = 0;
+       sent < 32 && sending.elapsed() < 2000 && raw.socket().state() == QAbstractSocket::ConnectedState;) {
     if (raw.socket().bytesToWrite() < 2 * 1024 * 1024) {
       raw.send(megabyte);
       ++sent;
@@ -223,8 +223,8 @@ void TestLimits::headAnswersHaveNoBodyAndTheConnectionGoesOn() {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  const HttpAnswer uploaded = server.post(QStringLiteral("/users/upload-avatar?userId=%1").arg(alice),
-                                          multipartAvatar(png, &type), type);
+  const HttpAnswer uploaded =
+      server.post(QStringLiteral("/users/upload-avatar?userId=%1").arg(alice), multipartAvatar(png, &type), type);
   QCOMPARE(uploaded.status, 200);
   raw.clear();
   raw.send("GET " + jsonText(uploaded.object().at("avatarUrl")).toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -294,12 +294,12 @@ void TestLimits::slowConsumersAreClosedAndTheirMemoryFreed() {
   const QByteArray voice = QByteArray(768 * 1024, '\0').toBase64(); // 1 MB of Base64 a message
   int sent = 0;
   for (; sent < 48 && server.app().hub().socketCount(bob) == 2; ++sent) {
-    const HttpAnswer answer = server.postJson(QStringLiteral("/messages/send"),
-                                              json::object{{"senderUserId", alice},
-                                                           {"receiverUserId", bob},
-                                                           {"messageType", "voice"},
-                                                           {"voiceBase64", voice.toStdString()},
-                                                           {"voiceDurationMs", 1000}});
+    const HttpAnswer answer =
+        server.postJson(QStringLiteral("/messages/send"), json::object{{"senderUserId", alice},
+                                                                       {"receiverUserId", bob},
+                                                                       {"messageType", "voice"},
+                                                                       {"voiceBase64", voice.toStdString()},
+                                                                       {"voiceDurationMs", 1000}});
     QCOMPARE(answer.status, 200);
     reading.events().clear();
   }
@@ -331,7 +331,9 @@ void TestLimits::signUpsPerAddressAreLimited() {
   ServerFixture server(true, [](ServerOptions &o) { o.accountsPerMinute = 3; });
   auto ensure = [&](int seed) {
     return server
-        .postJson(QStringLiteral("/auth/ensure"), json::object{{"accountKey", QString::number(seed).rightJustified(64, QLatin1Char('0')).toStdString()}})
+        .postJson(
+            QStringLiteral("/auth/ensure"),
+            json::object{{"accountKey", QString::number(seed).rightJustified(64, QLatin1Char('0')).toStdString()}})
         .status;
   };
   QCOMPARE(ensure(1), 200);
@@ -369,8 +371,17 @@ void TestLimits::aReadIsServedWhenItsReadMarksCannotBeWritten() {
   EventSocket aliceSocket(server.port(), alice);
   QVERIFY(aliceSocket.waitConnected());
   // The disk refuses exactly the read marks, as a full disk would.
-  server.app().database().run("CREATE TEMP TRIGGER refuse_read_marks BEFORE UPDATE OF read_at ON messages"
-                              " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+  ServerDatabase &db = server.app().database();
+  const bool postgres = db.engine() == SqlEngine::Postgres;
+  if (postgres) {
+    db.execute(QStringLiteral("CREATE FUNCTION refuse_read_marks() RETURNS trigger LANGUAGE plpgsql AS"
+                              " $$ BEGIN RAISE EXCEPTION 'could not extend file: No space left on device'; END $$"));
+    db.execute(QStringLiteral("CREATE TRIGGER refuse_read_marks BEFORE UPDATE OF read_at ON messages"
+                              " FOR EACH ROW EXECUTE FUNCTION refuse_read_marks()"));
+  } else {
+    db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_read_marks BEFORE UPDATE OF read_at ON messages"
+                              " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END"));
+  }
   const HttpAnswer page = server.get(QStringLiteral("/messages/dialog?me=%1&friend=%2&limit=50").arg(bob).arg(alice));
   QCOMPARE(page.status, 200);
   QCOMPARE(page.object().at("messages").as_array().size(), 2u);
@@ -379,10 +390,11 @@ void TestLimits::aReadIsServedWhenItsReadMarksCannotBeWritten() {
   // A message that comes after the read is not marked by it.
   server.sendText(alice, bob, QStringLiteral("three"));
 
-  server.app().database().run("DROP TRIGGER temp.refuse_read_marks");
+  db.execute(postgres ? QStringLiteral("DROP TRIGGER refuse_read_marks ON messages")
+                      : QStringLiteral("DROP TRIGGER temp.refuse_read_marks"));
   for (int i = 0; i < 2; ++i)
-    QVERIFY(aliceSocket.waitFor("message_status_changed",
-                                [](const json::object &e) { return jsonText(e.at("status")) == "read"; }, 5000));
+    QVERIFY(aliceSocket.waitFor(
+        "message_status_changed", [](const json::object &e) { return jsonText(e.at("status")) == "read"; }, 5000));
   const HttpAnswer later = server.get(QStringLiteral("/dialogs?me=%1").arg(bob));
   QCOMPARE(later.object().at("dialogs").as_array()[0].as_object().at("unreadCount").as_int64(), 1);
 }
@@ -390,10 +402,10 @@ void TestLimits::aReadIsServedWhenItsReadMarksCannotBeWritten() {
 void TestLimits::theOpenFileLimitIsRaisedAtStart() {
   QTemporaryDir dir;
   QProcess server;
-  server.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=256:4096"), QStringLiteral(ZENTREL_SERVER_BINARY),
-                                           QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                                           QStringLiteral("--database"),
-                                           QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("db.sqlite3"))});
+  server.start(QStringLiteral("prlimit"),
+               {QStringLiteral("--nofile=256:4096"), QStringLiteral(ZENTREL_SERVER_BINARY), QStringLiteral("--listen"),
+                QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("db.sqlite3"))});
   QVERIFY(server.waitForStarted(5000));
   QByteArray out;
   QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).contains("listening"), 10000);
@@ -409,6 +421,26 @@ void TestLimits::theOpenFileLimitIsRaisedAtStart() {
 
 void TestLimits::aDatabaseThatCannotBeWrittenStopsTheStart() {
   QTemporaryDir dir;
+  if (TestDatabase::postgresWanted()) {
+    // A database that takes reads only (a hot standby, or one set so) with the schema in place.
+    const TestDatabase database(dir.path());
+    {
+      ServerDatabase db;
+      QVERIFY(db.open(database.location()).isEmpty());
+    }
+    QVERIFY(TestDatabase::administer(
+        QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
+    QProcess server;
+    server.start(QStringLiteral(ZENTREL_SERVER_BINARY),
+                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--media-dir"), dir.path(),
+                  QStringLiteral("--database"), database.argument()});
+    QVERIFY(server.waitForFinished(10000));
+    QVERIFY(server.exitCode() != 0);
+    const QByteArray error = server.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.startsWith("zentrel-server: cannot open the database: cannot write"), error.constData());
+    return;
+  }
   const QString path = dir.filePath(QStringLiteral("db.sqlite3"));
   {
     ServerDatabase db;

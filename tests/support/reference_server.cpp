@@ -1,5 +1,7 @@
 #include "reference_server.h"
 
+#include "test_database.h"
+
 #include <QRegularExpression>
 
 ReferenceServer::ReferenceServer() = default;
@@ -23,10 +25,11 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
     m_error = QStringLiteral("no temporary directory");
     return false;
   }
-  QStringList arguments{
-      QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:0"),
-      QStringLiteral("--database"),  QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("zentrel.sqlite3")),
-      QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
+  if (!m_database)
+    m_database = std::make_unique<TestDatabase>(m_dir.path());
+  QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:0"),
+                        QStringLiteral("--database"),  m_database->argument(),
+                        QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
   arguments << extraArguments;
   m_process.setProgram(QStringLiteral(ZENTREL_SERVER_BINARY));
   m_process.setArguments(arguments);

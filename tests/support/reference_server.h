@@ -3,9 +3,12 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
-// The real zentrel-server as a child process on a free loopback port with a fresh SQLite
-// database, for end-to-end flows. Stopped when this object goes away.
+class TestDatabase;
+
+// The real zentrel-server as a child process on a free loopback port with a fresh database (SQLite,
+// or PostgreSQL when the run asks for it), for end-to-end flows. Stopped when this object goes away.
 class ReferenceServer {
 public:
   ReferenceServer();
@@ -19,6 +22,7 @@ public:
 
 private:
   QTemporaryDir m_dir;
+  std::unique_ptr<TestDatabase> m_database;
   QProcess m_process;
   quint16 m_port = 0;
   QString m_scheme = QStringLiteral("http");

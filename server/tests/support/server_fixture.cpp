@@ -37,7 +37,7 @@ ServerFixture::ServerFixture(bool requireKeys, const std::function<void(ServerOp
   ServerOptions options;
   options.host = QHostAddress(QHostAddress::LocalHost);
   options.port = 0;
-  options.databasePath = databasePath();
+  options.databasePath = m_database.location();
   options.mediaDir = mediaDir();
   options.allowUnauthenticated = !requireKeys;
   options.accountsPerMinute = 0; // tests make many accounts; the limit has a test of its own

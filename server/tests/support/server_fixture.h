@@ -2,6 +2,7 @@
 
 #include "server_app.h"
 #include "server_clock.h"
+#include "test_database.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -47,7 +48,8 @@ public:
   ManualServerClock &clock() { return m_clock; }
   quint16 port() const { return m_app->port(); }
   QString mediaDir() const { return m_dir.path() + QStringLiteral("/media"); }
-  QString databasePath() const { return m_dir.path() + QStringLiteral("/zentrel.sqlite3"); }
+  // The SQLite file or the postgresql:// address the server runs on.
+  const TestDatabase &database() const { return m_database; }
 
   // `as`: the id of a user made by createUser whose key signs the request; 0 sends no key.
   HttpAnswer get(const QString &pathAndQuery, qint64 as = 0);
@@ -67,6 +69,7 @@ public:
 
 private:
   QTemporaryDir m_dir;
+  TestDatabase m_database{m_dir.path()};
   ManualServerClock m_clock;
   std::unique_ptr<ServerApp> m_app;
   QNetworkAccessManager m_network;
