@@ -100,16 +100,11 @@ QString ServerDatabase::openPostgres(const QString &url) {
     return why;
   m_engine = SqlEngine::Postgres;
   m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-  if (!target->host.isEmpty())
-    m_db.setHostName(target->host);
-  m_db.setPort(target->port);
-  m_db.setUserName(target->user);
-  m_db.setPassword(target->password);
-  m_db.setDatabaseName(target->database);
-  QString options = target->connectOptions;
-  if (!options.contains(QLatin1String("connect_timeout=")))
-    options += QLatin1String(options.isEmpty() ? "" : ";") + QStringLiteral("connect_timeout='10'");
-  m_db.setConnectOptions(options);
+  PostgresTarget settings = *target;
+  if (!settings.connectOptions.contains(QLatin1String("connect_timeout=")))
+    settings.connectOptions += QLatin1String(settings.connectOptions.isEmpty() ? "" : ";") +
+                               QStringLiteral("connect_timeout='10'");
+  configurePostgres(m_db, settings);
   if (!m_db.open())
     return QStringLiteral("cannot connect to %1: %2")
         .arg(displayPostgresUrl(url), QString::fromStdString(describe(m_db.lastError())));

@@ -1,6 +1,7 @@
 #include "sql_dialect.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QUrl>
 #include <QUrlQuery>
 #include <array>
@@ -72,4 +73,14 @@ std::optional<PostgresTarget> parsePostgresUrl(const QString &url, QString &erro
   }
   target.connectOptions = options.join(QLatin1Char(';'));
   return target;
+}
+
+void configurePostgres(QSqlDatabase &db, const PostgresTarget &target) {
+  if (!target.host.isEmpty())
+    db.setHostName(target.host);
+  db.setPort(target.port);
+  db.setUserName(target.user);
+  db.setPassword(target.password);
+  db.setDatabaseName(target.database);
+  db.setConnectOptions(target.connectOptions);
 }

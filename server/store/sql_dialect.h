@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QSqlDatabase;
 #include <optional>
 
 // The two engines the server stores in: one embedded file, or a shared PostgreSQL database for
@@ -24,5 +26,7 @@ struct PostgresTarget {
 bool isPostgresUrl(const QString &text);
 // Absent with the reason in `error` (which never repeats a password) when the address is unusable.
 std::optional<PostgresTarget> parsePostgresUrl(const QString &url, QString &error);
+// Sets a QPSQL connection's host, port, user, password, database and options from `target`.
+void configurePostgres(QSqlDatabase &db, const PostgresTarget &target);
 // The address without its password, for messages.
 QString displayPostgresUrl(const QString &url);

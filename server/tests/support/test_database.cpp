@@ -35,13 +35,7 @@ bool runOn(const QString &url, const QString &sql) {
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-    if (!target->host.isEmpty())
-      db.setHostName(target->host);
-    db.setPort(target->port);
-    db.setUserName(target->user);
-    db.setPassword(target->password);
-    db.setDatabaseName(target->database);
-    db.setConnectOptions(target->connectOptions);
+    configurePostgres(db, *target);
     if (db.open()) {
       QSqlQuery query(db);
       ok = query.exec(sql);
