@@ -1,12 +1,12 @@
 #include "qt_audio_recorder.h"
 
 #include "audio_error.h"
+#include "default_audio_input.h"
 #include "media_backend.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
-#include <QMediaDevices>
 #include <QtEndian>
 
 #include <utility>
@@ -32,13 +32,13 @@ QtAudioRecorder::~QtAudioRecorder() {
 }
 
 QCoro::Task<bool> QtAudioRecorder::hasPermission() {
-  const QAudioDevice device = QMediaDevices::defaultAudioInput();
+  const QAudioDevice device = sessionDefaultAudioInput();
   co_return !device.isNull() && device.isFormatSupported(formatFor(AudioRecordConfig{}));
 }
 
 QCoro::Task<> QtAudioRecorder::startStream(AudioRecordConfig config) {
   stopNow();
-  const QAudioDevice device = QMediaDevices::defaultAudioInput();
+  const QAudioDevice device = sessionDefaultAudioInput();
   const QAudioFormat format = formatFor(config);
   if (device.isNull())
     throw AudioError("no microphone");

@@ -7,8 +7,9 @@
 class QAudioSource;
 class QIODevice;
 
-// The system's default microphone through Qt Multimedia (PulseAudio on Linux). "Permitted"
-// means there is an input device that takes the voice format; without one the recorder refuses.
+// The desktop session's default microphone through Qt Multimedia (PulseAudio on Linux).
+// "Permitted" means there is an input device that takes the voice format; without one the
+// recorder refuses.
 class QtAudioRecorder final : public AudioRecorder {
   Q_OBJECT
 public:

@@ -7,18 +7,34 @@
 #include "task_outcome.h"
 #include "voice_audio.h"
 
+#include <QAudioDevice>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLocalSocket>
+#include <QMediaDevices>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr const char *kProbeVariable = "ZENTREL_NO_AUDIO_DEVICE_PROBE";
+constexpr const char *kDefaultInputProbeVariable = "ZENTREL_DEFAULT_INPUT_PROBE";
+
+// A sound server of the test's own: a silent source listed first and a 440 Hz tone second,
+// the tone being the session's default.
+constexpr const char *kTwoSourcesScript = R"(load-module module-native-protocol-unix socket=%1 auth-anonymous=1
+load-module module-null-source source_name=first_silent
+load-module module-sine-source source_name=second_tone frequency=440
+set-default-source second_tone
+)";
 
 QByteArray toneWav(int ms) {
   const int samples = VoiceAudio::kSampleRate * ms / 1000;
@@ -58,6 +74,31 @@ int probeWithoutAudioDevice() {
       volume->error) {
     std::fputs("the idle player failed\n", stderr);
     return 4;
+  }
+  return 0;
+}
+
+// Runs in the child against the two-source server: exit 0 when the recorder heard the tone.
+int probeDefaultInput() {
+  const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+  if (inputs.size() != 2 || inputs.first().id() != "first_silent") {
+    std::fputs("the server does not list the silent source first\n", stderr);
+    return 10;
+  }
+  QtAudioRecorder recorder;
+  double loudest = 0;
+  QObject::connect(&recorder, &AudioRecorder::chunkRecorded,
+                   [&](const QByteArray &pcm) { loudest = std::max(loudest, VoiceAudio::computeRecordingLevel(pcm)); });
+  auto started = startTask(recorder.startStream(AudioRecordConfig{}));
+  if (!finishes(started) || started->error) {
+    std::fputs("the recording did not start\n", stderr);
+    return 11;
+  }
+  const bool heard = QTest::qWaitFor([&] { return loudest > 0.1; }, 5000);
+  auto stopped = startTask(recorder.stop());
+  if (!finishes(stopped) || !heard) {
+    std::fputs("the recorder heard silence: it opened the first source, not the default\n", stderr);
+    return 12;
   }
   return 0;
 }
@@ -142,6 +183,51 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 15000);
   }
 
+  void recordsFromTheSessionDefaultNotTheFirstSource() {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("native"));
+    QFile script(dir.filePath(QStringLiteral("two-sources.pa")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QString::fromLatin1(kTwoSourcesScript).arg(socket).toUtf8());
+    script.close();
+
+    QProcess server;
+    QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
+    serverEnv.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir.filePath(QStringLiteral("runtime")));
+    serverEnv.insert(QStringLiteral("PULSE_STATE_PATH"), dir.filePath(QStringLiteral("state")));
+    // Off the session bus, where the session's own server holds the name a second one would
+    // take (and quit over).
+    serverEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    serverEnv.remove(QStringLiteral("DISPLAY"));
+    server.setProcessEnvironment(serverEnv);
+    server.start(QStringLiteral("pulseaudio"), {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                                QStringLiteral("--use-pid-file=no"), QStringLiteral("-n"),
+                                                QStringLiteral("-F"), script.fileName()});
+    QVERIFY2(server.waitForStarted(10000), "pulseaudio did not start");
+    const auto stopServer = qScopeGuard([&] {
+      server.terminate();
+      server.waitForFinished(5000);
+    });
+    // Listening, not only bound.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QLocalSocket probe;
+          probe.connectToServer(socket);
+          return probe.waitForConnected(200);
+        }(),
+        10000);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kDefaultInputProbeVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+  }
+
   void withoutAnyAudioDeviceNothingCrashes() {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -160,6 +246,8 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   if (qEnvironmentVariableIsSet(kProbeVariable))
     return probeWithoutAudioDevice();
+  if (qEnvironmentVariableIsSet(kDefaultInputProbeVariable))
+    return probeDefaultInput();
   TestAudioDevices test;
   return QTest::qExec(&test, argc, argv);
 }
