@@ -259,6 +259,40 @@ private slots:
     QCOMPARE(watch.resets + watch.moves, 0);
   }
 
+  void anEditOfTheLastMessageShowsInThePreview_data() {
+    QTest::addColumn<qint64>("lastSender");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("the peer's last message")
+        << qint64(2) << message(2, 1, "\"text\":\"fixed\"", kT2) << "fixed";
+    QTest::newRow("my last message") << qint64(1) << message(1, 2, "\"text\":\" fixed \"", kT2) << "You: fixed";
+    QTest::newRow("the same moment written otherwise")
+        << qint64(2) << message(2, 1, "\"text\":\"fixed\"", QStringLiteral("2026-03-11T10:00:00.000000+00:00"))
+        << "fixed";
+    QTest::newRow("an older message") << qint64(2) << message(2, 1, "\"text\":\"fixed\"", kT1) << "old";
+    QTest::newRow("the same time, the other sender")
+        << qint64(1) << message(2, 1, "\"text\":\"fixed\"", kT2) << "You: old";
+    QTest::newRow("a text of the wrong type") << qint64(2) << message(2, 1, "\"text\":5", kT2) << "old";
+  }
+
+  void anEditOfTheLastMessageShowsInThePreview() {
+    QFETCH(qint64, lastSender);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, preview);
+    ChatsFixture f;
+    QVERIFY(f.start(1, {RowBuilder(2).at(kT2).text("old", lastSender), RowBuilder(3).at(kT1).text("other", 3)}));
+    f.screen->openDialog(2);
+    DialogListModel *model = f.list()->unpinnedModel();
+    ModelWatch watch(model);
+    handler(f)->handleRealtimeEvent(realtimeEvent(QStringLiteral("message_edited"), payload));
+    QCOMPARE(model->data(model->index(0), DialogListModel::PreviewTextRole).toString(), preview);
+    QCOMPARE(model->data(model->index(1), DialogListModel::PreviewTextRole).toString(), QStringLiteral("other"));
+    const bool edited = !preview.endsWith(QLatin1String("old"));
+    QCOMPARE(watch.changes, edited ? 1 : 0);
+    QCOMPARE(watch.resets + watch.moves + watch.inserts, 0);
+    QCOMPARE((*f.list()->selectedDialog())->lastMessageText(), f.list()->dialogs()[0]->lastMessageText());
+  }
+
   void typingMarksExpire() {
     ChatsFixture f;
     QVERIFY(f.start(1, {RowBuilder(2).at(kT1)}));

@@ -7,6 +7,7 @@
 #include "dialog_ordering.h"
 #include "format_error.h"
 #include "json_fields.h"
+#include "message_row_format.h"
 #include "plain_text.h"
 
 #include <QPointer>
@@ -73,6 +74,17 @@ struct CreatedMessage {
   }
 };
 
+// Whether two ISO-8601 texts name the same moment (they may differ in their writing).
+bool sameMoment(const std::optional<QString> &a, const QString &b) {
+  if (!a)
+    return false;
+  if (*a == b)
+    return true;
+  const std::optional<QDateTime> ta = MessageRowFormat::parseTime(*a);
+  const std::optional<QDateTime> tb = MessageRowFormat::parseTime(b);
+  return ta && tb && *ta == *tb;
+}
+
 // The list with `row` in place of the row at `at` (-1: added), in list order.
 DialogRows placeRow(const DialogRows &rows, qsizetype at, const DialogRow &row, bool sorted) {
   DialogRows next = rows;
@@ -122,6 +134,9 @@ void ChatsRealtimeHandler::handleRealtimeEvent(const ChatRealtimeEvent &event) {
     }
     if (eventTouchesCurrentUser(event, me))
       scheduleDialogsSync();
+  } else if (type == QLatin1String("message_edited")) {
+    if (const boost::json::object *message = messageObject(event))
+      applyMessageEditedEvent(*message);
   } else if (type == QLatin1String("message_status_changed")) {
     if (eventTouchesCurrentUser(event, me)) {
       applyMessageStatusEvent(event);
@@ -384,4 +399,40 @@ UserProfile ChatsRealtimeHandler::mergeUser(const UserProfile &existing, const U
 
 UserProfile ChatsRealtimeHandler::userFromEvent(const boost::json::object &user) {
   return UserProfile::fromUserSummaryJson(user);
+}
+
+void ChatsRealtimeHandler::applyMessageEditedEvent(const boost::json::object &object) {
+  const std::optional<qint64> me = m_list->currentUserId();
+  if (!me)
+    return;
+  std::optional<CreatedMessage> message;
+  try {
+    message.emplace(object);
+  } catch (const FormatError &) {
+    return;
+  }
+  if (!message->sender || !message->receiver || !message->createdAt || message->text.isEmpty())
+    return;
+  if (*me != *message->sender && *me != *message->receiver)
+    return;
+  const qint64 peer = *me == *message->sender ? *message->receiver : *message->sender;
+  const qsizetype at = DialogOrdering::indexOfUser(m_list->dialogs(), peer);
+  if (at < 0)
+    return;
+  // Rows know their last message by its sender and time only.
+  const DialogRow &old = m_list->dialogs()[at];
+  if (old->lastMessageSenderId() != message->sender || !sameMoment(old->lastMessageAt(), *message->createdAt))
+    return;
+  DialogOrdering::DialogState edited;
+  edited.lastMessageText = message->text;
+  const DialogRow row(DialogOrdering::copyWithDialogState(*old, edited));
+  if (DialogOrdering::sameUser(row, old))
+    return;
+  DialogRows next = m_list->dialogs();
+  next[at] = row;
+  ChatsListState::Redraw change;
+  change.withDialogs(std::move(next));
+  if (m_list->selectedUserId() == peer)
+    change.withSelection(row);
+  m_list->redraw(change);
 }

@@ -34,6 +34,9 @@ public:
   void scheduleDialogsSync(std::chrono::milliseconds delay = kSyncDelay);
   QCoro::Task<> applyMessageCreatedEvent(boost::json::object message);
   void applyMessageStatusEvent(const ChatRealtimeEvent &event);
+  // An edit of the message a row previews shows in the preview at once, not only after the
+  // next reload; any other edit changes no row.
+  void applyMessageEditedEvent(const boost::json::object &message);
   void setUserTyping(qint64 userId, bool isTyping);
   void patchUser(const UserProfile &user);
 
