@@ -38,27 +38,40 @@ Item {
     required property int replyMinWidth
     required property var replyMessageId
     required property real swipeOffset
+    required property string dayLabel
 
     readonly property bool desktop: chat ? chat.desktopMode : false
     readonly property real sidePadding: desktop ? 20 : 12
     readonly property real bubbleLimit: Math.min(420, width - 2 * sidePadding - (desktop ? 42 : 48))
     readonly property real innerLimit: bubbleLimit - 20
+    // The first message of a day has the day's chip above it.
+    readonly property real chipSpace: dayLabel !== "" ? 44 : 0
     // Touch layouts: the row follows a swipe to reply and slides back when it ends.
     property real swipeShift: desktop ? 0 : swipeOffset
     Behavior on swipeShift { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
 
     objectName: "messageRow"
-    implicitHeight: bubble.height + bottomSpacing
+    implicitHeight: chipSpace + bubble.height + bottomSpacing
+
+    DayChip {
+        objectName: "dayChip"
+        visible: row.dayLabel !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (row.chipSpace - height) / 2
+        text: row.dayLabel
+    }
 
     // Below the content, so links, the quoted block and the failed mark take their own taps.
     MessageGestures {
         anchors.fill: parent
+        anchors.topMargin: row.chipSpace
         chat: row.chat
         messageId: row.messageId
     }
 
     Rectangle {
         anchors.fill: parent
+        anchors.topMargin: row.chipSpace
         color: row.highlighted ? Qt.rgba(0xD5 / 255, 0xD6 / 255, 0xD2 / 255, 0.16) : "transparent"
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
     }
@@ -67,7 +80,7 @@ Item {
         objectName: "messageAvatar"
         visible: row.desktop && row.showAvatar
         x: row.sidePadding
-        y: bubble.height - height
+        y: bubble.y + bubble.height - height
         size: 34
         source: row.outgoing ? (row.chat ? row.chat.ownAvatarSource : "") : (row.chat ? row.chat.peerAvatarSource : "")
         tint: row.outgoing ? AppTheme.dark.accent : AppTheme.dark.raisedSurface
@@ -78,7 +91,7 @@ Item {
 
     ReplySwipeIndicator {
         anchors.right: parent.right
-        y: 0
+        y: bubble.y
         height: bubble.height
         actions: row.chat ? row.chat.actions : null
         offset: row.swipeShift
@@ -89,6 +102,7 @@ Item {
         objectName: "messageBubble"
         x: row.desktop ? row.sidePadding + 34 + 8
                        : (row.outgoing ? row.width - row.sidePadding - width : row.sidePadding) + row.swipeShift
+        y: row.chipSpace
         width: Math.min(row.bubbleLimit, content.contentWidth + 20)
         height: content.height + 7 + 8
         bubbleColor: row.bubbleColor

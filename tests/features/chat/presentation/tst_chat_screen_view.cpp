@@ -4,6 +4,7 @@
 #include "conversation_fixture.h"
 #include "message_list_view_fixture.h"
 #include "conversation_pane.h"
+#include "image_probe.h"
 #include "message_list_controller.h"
 #include "message_markup.h"
 #include "message_navigator.h"
@@ -117,6 +118,8 @@ private slots:
   void theDialogListHostsIt();
   void caretBlinksUntilTheTimeOutAndAgainOnInput();
   void olderMessagesSpinnerTurnsOnlyInView();
+  void daysAreSeparatedByDateChips();
+  void messageLinesAreTheirLineHeightApart();
 };
 
 void ChatScreenViewTest::desktopLooksRight() {
@@ -478,6 +481,57 @@ void ChatScreenViewTest::olderMessagesSpinnerTurnsOnlyInView() {
   QTRY_VERIFY(!spinner->property("running").toBool());
   while (f.http.heldCount() > 0)
     f.http.answerHeld(page(messages(1, 50), false));
+}
+
+void ChatScreenViewTest::daysAreSeparatedByDateChips() {
+  // Yesterday at 09:05 and today at 09:05 (the clock stands at noon on the 14th).
+  QJsonArray list;
+  list.append(message(1, kPeer, QStringLiteral("вчера"), QStringLiteral("2026-03-13T09:05:00.000Z")));
+  list.append(message(2, kPeer, QStringLiteral("ещё вчера"), QStringLiteral("2026-03-13T23:59:59.999999Z")));
+  list.append(message(3, kOwn, QStringLiteral("сегодня"), QStringLiteral("2026-03-14T09:05:00.000Z")));
+  ViewFixture f;
+  QVERIFY(f.ready(true, list));
+  f.harness.grab();
+  auto chipOf = [&](qint64 id) { return findItem(rowOf(f.harness, id), "dayChip"); };
+  QVERIFY(chipOf(1)->isVisible() && chipOf(3)->isVisible());
+  QVERIFY(!chipOf(2)->isVisible());
+  QCOMPARE(chipOf(1)->property("text").toString(), QStringLiteral("Вчера"));
+  QCOMPARE(chipOf(3)->property("text").toString(), QStringLiteral("Сегодня"));
+  // Centred in the row, above its bubble.
+  QQuickItem *row = rowOf(f.harness, 3);
+  QCOMPARE(chipOf(3)->x() + chipOf(3)->width() / 2, row->width() / 2);
+  QVERIFY(chipOf(3)->y() + chipOf(3)->height() <= findItem(row, "messageBubble")->y());
+  QVERIFY(f.harness.savePng("chat_day_chips_ru"));
+
+  AppLanguage::instance()->setEnglish();
+  QCOMPARE(chipOf(1)->property("text").toString(), QStringLiteral("Yesterday"));
+  QCOMPARE(chipOf(3)->property("text").toString(), QStringLiteral("Today"));
+  // Past midnight, today's chip becomes yesterday's.
+  f.t.clock.advance(12h + 2s);
+  QTRY_COMPARE(chipOf(3)->property("text").toString(), QStringLiteral("Yesterday"));
+  QCOMPARE(chipOf(1)->property("text").toString(), QStringLiteral("13 March"));
+  QVERIFY(f.harness.warnings().isEmpty());
+}
+
+void ChatScreenViewTest::messageLinesAreTheirLineHeightApart() {
+  QJsonArray list;
+  list.append(message(1, kPeer, QStringLiteral("Так и есть\nТак и будет\nТак"), at(1)));
+  ViewFixture f;
+  QVERIFY(f.ready(true, list));
+  QQuickItem *text = findItem(rowOf(f.harness, 1), "messageText");
+  QVERIFY(text);
+  QCOMPARE(text->property("font").value<QFont>().pixelSize(), 15);
+  // Three line boxes of 15 px × 1.35.
+  QVERIFY(std::abs(text->height() - 3 * 20.25) < 0.01);
+  const QImage shot = f.harness.grab();
+  const QRectF area = text->mapRectToScene(QRectF(0, 0, text->width() - text->property("rightPadding").toReal(),
+                                                  text->height()));
+  const QList<int> tops = ImageProbe::inkRunStarts(shot, area.toAlignedRect(), qRgb(0x23, 0x22, 0x29));
+  QCOMPARE(tops.size(), 3);
+  for (int i = 1; i < tops.size(); ++i)
+    QVERIFY2(std::abs(tops[i] - tops[i - 1] - 20.25) <= 1.0,
+             qPrintable(QStringLiteral("lines %1 px apart").arg(tops[i] - tops[i - 1])));
+  QVERIFY(f.harness.savePng("chat_line_height"));
 }
 
 QTEST_MAIN(ChatScreenViewTest)

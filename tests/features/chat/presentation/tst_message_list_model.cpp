@@ -1,3 +1,4 @@
+#include "message_day_label.h"
 #include "message_list_model.h"
 #include "message_markup.h"
 
@@ -29,6 +30,38 @@ QList<ChatMessage> messages(const QList<qint64> &ids) {
   return out;
 }
 
+QVariant role(MessageListModel &model, int row, MessageListModel::Role r) {
+  return model.index(row).data(r);
+}
+
+// A message sent at a local time.
+ChatMessage sentAt(qint64 id, const QDateTime &local) {
+  ChatMessage::Fields f = message(id).fields();
+  f.createdAt = local.toUTC().toString(Qt::ISODateWithMs);
+  return ChatMessage(f);
+}
+
+QDateTime local(int month, int day, int hour, int minute, int ms = 0) {
+  return QDateTime(QDate(2026, month, day), QTime(hour, minute).addMSecs(ms), Qt::LocalTime);
+}
+
+// The date chips by list index, oldest first.
+QStringList chips(MessageListModel &model) {
+  QStringList out;
+  for (qsizetype i = 0; i < model.size(); ++i)
+    out << role(model, model.rowOfIndex(i), MessageListModel::DayLabelRole).toString();
+  return out;
+}
+
+// The rows whose date chip a change reported.
+QList<int> chipRowsChanged(const QSignalSpy &changed) {
+  QList<int> rows;
+  for (const QList<QVariant> &change : changed)
+    if (change.at(2).value<QList<int>>().contains(MessageListModel::DayLabelRole))
+      rows << change.at(0).toModelIndex().row();
+  return rows;
+}
+
 QString replyTo(qint64 quotedId, const QString &body) {
   ReplySnapshot snapshot;
   snapshot.messageId = quotedId;
@@ -50,10 +83,6 @@ struct Changes {
   QSignalSpy inserted, removed, moved, changed, reset, layout;
 };
 
-QVariant role(MessageListModel &model, int row, MessageListModel::Role r) {
-  return model.index(row).data(r);
-}
-
 } // namespace
 
 class MessageListModelTest : public QObject {
@@ -71,6 +100,10 @@ private slots:
   void contextChangesTouchOnlyTheirRows();
   void rowKeysAreStable();
   void aBodyPastTheServerLimitIsShownCut();
+  void dayLabelTexts_data();
+  void dayLabelTexts();
+  void dayChipsStandAboveTheFirstMessageOfEachDay();
+  void dayChipsFollowTheListAndTheDate();
 };
 
 void MessageListModelTest::rowsAreNewestFirst() {
@@ -293,6 +326,93 @@ void MessageListModelTest::aBodyPastTheServerLimitIsShownCut() {
            QStringLiteral("see <a href=\"0\">a.io</a>") + shown.mid(8));
   QCOMPARE(role(model, 0, MessageListModel::ReplySenderRole).toString().size(), 121);
   QCOMPARE(role(model, 0, MessageListModel::ReplyPreviewRole).toString().size(), 121);
+}
+
+void MessageListModelTest::dayLabelTexts_data() {
+  QTest::addColumn<QDate>("day");
+  QTest::addColumn<QDate>("today");
+  QTest::addColumn<QString>("ru");
+  QTest::addColumn<QString>("en");
+  const QDate today(2026, 3, 14);
+  QTest::newRow("today") << today << today << "Сегодня" << "Today";
+  QTest::newRow("yesterday") << today.addDays(-1) << today << "Вчера" << "Yesterday";
+  QTest::newRow("two days ago") << today.addDays(-2) << today << "12 марта" << "12 March";
+  QTest::newRow("earlier this year") << QDate(2026, 1, 5) << today << "5 января" << "5 January";
+  QTest::newRow("yesterday across the new year") << QDate(2025, 12, 31) << QDate(2026, 1, 1) << "Вчера"
+                                                 << "Yesterday";
+  QTest::newRow("last year") << QDate(2025, 12, 30) << QDate(2026, 1, 1) << "30 декабря 2025" << "30 December 2025";
+  QTest::newRow("a day ahead of the clock") << QDate(2026, 3, 15) << today << "15 марта" << "15 March";
+  QTest::newRow("next year's") << QDate(2027, 1, 1) << QDate(2026, 12, 31) << "1 января 2027" << "1 January 2027";
+}
+
+void MessageListModelTest::dayLabelTexts() {
+  QFETCH(QDate, day);
+  QFETCH(QDate, today);
+  QFETCH(QString, ru);
+  QFETCH(QString, en);
+  QCOMPARE(MessageDayLabel::text(day, today, true), ru);
+  QCOMPARE(MessageDayLabel::text(day, today, false), en);
+}
+
+void MessageListModelTest::dayChipsStandAboveTheFirstMessageOfEachDay() {
+  MessageListModel model;
+  model.setToday(QDate(2026, 3, 14));
+  // Yesterday 09:05 and today 09:05, with the last moments of yesterday and the first of today.
+  model.setMessages({sentAt(1, local(3, 13, 9, 5)), sentAt(2, local(3, 13, 23, 59, 59999)),
+                     sentAt(3, local(3, 14, 0, 0, 1)), sentAt(4, local(3, 14, 9, 5))});
+  QCOMPARE(chips(model), (QStringList{"Вчера", "", "Сегодня", ""}));
+  model.setParticipants(ConversationParticipants{std::nullopt, std::nullopt, QString(), true}, false);
+  QCOMPARE(chips(model), (QStringList{"Yesterday", "", "Today", ""}));
+
+  // A time carrying microseconds just before midnight stays on its day.
+  ChatMessage::Fields f = model.at(1).fields();
+  f.createdAt = local(3, 13, 23, 59, 59000).toUTC().toString(Qt::ISODate).chopped(1) + QStringLiteral(".999999Z");
+  model.replaceMessage(1, ChatMessage(f));
+  QCOMPARE(chips(model), (QStringList{"Yesterday", "", "Today", ""}));
+  // One that does not parse has no chip, and the next message starts its day again.
+  f.createdAt = QStringLiteral("soon");
+  model.replaceMessage(1, ChatMessage(f));
+  model.replaceMessage(2, sentAt(3, local(3, 13, 23, 59, 59999)));
+  QCOMPARE(chips(model), (QStringList{"Yesterday", "", "Yesterday", "Today"}));
+}
+
+void MessageListModelTest::dayChipsFollowTheListAndTheDate() {
+  MessageListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  model.setToday(QDate(2026, 3, 14));
+  model.setMessages({sentAt(10, local(3, 13, 22, 0)), sentAt(11, local(3, 14, 8, 0))});
+  Changes changes(model);
+
+  // A message of the same day below the last one: no chip, no other row touched.
+  model.insertMessage(2, sentAt(12, local(3, 14, 9, 0)));
+  QCOMPARE(chips(model), (QStringList{"Вчера", "Сегодня", ""}));
+  QCOMPARE(chipRowsChanged(changes.changed), QList<int>());
+
+  // An older page of the same day takes the chip from the message that was the oldest.
+  model.prependMessages({sentAt(5, local(3, 13, 7, 0))});
+  QCOMPARE(chips(model), (QStringList{"Вчера", "", "Сегодня", ""}));
+  QCOMPARE(chipRowsChanged(changes.changed), QList<int>{model.rowOfIndex(1)});
+
+  // Removing the first message of today moves the chip to the next one.
+  changes.changed.clear();
+  model.removeMessage(2);
+  QCOMPARE(chips(model), (QStringList{"Вчера", "", "Сегодня"}));
+  QCOMPARE(chipRowsChanged(changes.changed), QList<int>{model.rowOfIndex(2)});
+
+  // A whole new list reports only the rows whose chips changed.
+  changes.changed.clear();
+  model.setMessages({sentAt(5, local(3, 13, 7, 0)), sentAt(11, local(3, 14, 8, 0)), sentAt(12, local(3, 14, 9, 0))});
+  QCOMPARE(chips(model), (QStringList{"Вчера", "Сегодня", ""}));
+  QCOMPARE(chipRowsChanged(changes.changed), QList<int>{model.rowOfIndex(2)});
+
+  // After midnight today is yesterday; the same date again changes nothing.
+  changes.changed.clear();
+  model.setToday(QDate(2026, 3, 15));
+  QCOMPARE(chips(model), (QStringList{"13 марта", "Вчера", ""}));
+  QVERIFY(!chipRowsChanged(changes.changed).isEmpty());
+  changes.changed.clear();
+  model.setToday(QDate(2026, 3, 15));
+  QCOMPARE(changes.changed.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(MessageListModelTest)

@@ -12,6 +12,7 @@ ChatHeaderState::ChatHeaderState(Clock &clock, const ChatHeaderSource &source)
     const std::optional<UserProfile> &peer = m_source.peerProfile();
     if (peer && !peer->isOnline())
       refreshPresence();
+    emit refreshTicked();
   });
   m_presenceRefreshTimer->start(kPresenceRefresh);
   QObject::connect(m_typingTimer, &ClockTimer::timeout, this, [this] {

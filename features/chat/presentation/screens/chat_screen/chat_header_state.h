@@ -52,6 +52,8 @@ signals:
   void titleChanged();
   void typingChanged();
   void presenceChanged();
+  // Every 30 s, whatever the peer's state: what follows the clock without new data may update.
+  void refreshTicked();
 
 private:
   Clock &m_clock;

@@ -9,6 +9,7 @@
 #include "chat_realtime_handler.h"
 #include "chat_realtime_service.h"
 #include "chat_voice.h"
+#include "clock.h"
 #include "frame_ticker.h"
 #include "message_actions.h"
 #include "message_forwarding.h"
@@ -53,6 +54,8 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   }
   m_messages->setParticipants(participants(), isRu());
   m_header->refreshPresence();
+  QObject::connect(m_header.get(), &ChatHeaderState::refreshTicked, this, &ChatScreenState::refreshToday);
+  refreshToday();
 
   openSequence();
   m_composer->requestInputFocus();
@@ -328,6 +331,10 @@ void ChatScreenState::handleApplicationState(Qt::ApplicationState state) {
   m_applicationState = state;
   if (resumed)
     m_store->loadParticipants();
+}
+
+void ChatScreenState::refreshToday() {
+  m_messages->setToday(clock().now().toLocalTime().date());
 }
 
 void ChatScreenState::handleLanguageChange() {

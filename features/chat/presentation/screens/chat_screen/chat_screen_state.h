@@ -183,6 +183,8 @@ private:
   QCoro::Task<> openSequence();
   void handleApplicationState(Qt::ApplicationState state);
   void handleLanguageChange();
+  // The date chips' "today"; again on the header's 30 s tick, which carries it past midnight.
+  void refreshToday();
 
   const AppContext &m_context;
   ChatScreenParams m_params;

@@ -1,6 +1,7 @@
 #include "message_list_model.h"
 
 #include "display_text.h"
+#include "message_day_label.h"
 #include "message_linkifier.h"
 #include "message_markup.h"
 #include "message_order.h"
@@ -16,6 +17,7 @@ struct MessageListModel::Row {
   // Made on first show and kept: a row is drawn many times while scrolling.
   mutable std::optional<QString> styledBody;
   mutable std::optional<QString> time;
+  mutable std::optional<QDate> day; // local; invalid when the time does not parse
 };
 
 namespace {
@@ -66,6 +68,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
       {ReplyMinWidthRole, "replyMinWidth"},
       {ReplyMessageIdRole, "replyMessageId"},
       {SwipeOffsetRole, "swipeOffset"},
+      {DayLabelRole, "dayLabel"},
   };
 }
 
@@ -76,6 +79,22 @@ bool MessageListModel::isOutgoing(const ChatMessage &message) const {
 bool MessageListModel::grouped(qsizetype i) const {
   return i + 1 < size() &&
          m_rows[std::size_t(i + 1)]->message.senderUserId() == m_rows[std::size_t(i)]->message.senderUserId();
+}
+
+QDate MessageListModel::dayOf(qsizetype i) const {
+  const Row &row = *m_rows[std::size_t(i)];
+  if (!row.day) {
+    const std::optional<QDateTime> t = MessageRowFormat::parseTime(row.message.createdAt());
+    row.day = t ? t->toLocalTime().date() : QDate();
+  }
+  return *row.day;
+}
+
+QDate MessageListModel::chipDay(qsizetype i) const {
+  const QDate day = dayOf(i);
+  if (!day.isValid() || (i > 0 && dayOf(i - 1) == day))
+    return {};
+  return day;
 }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const {
@@ -136,6 +155,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
     return row.payload.forward ? DisplayText::cut(row.payload.forward->senderLabel, DisplayText::kMaxName) : QString();
   case SwipeOffsetRole:
     return m_swipeOffsets.value(id, 0.0);
+  case DayLabelRole:
+    return MessageDayLabel::text(chipDay(i), m_today, m_isRu);
   default:
     return replyData(row, role);
   }
@@ -268,6 +289,15 @@ void MessageListModel::emitGroupingOf(qsizetype i) {
   emitRow(i, kGroupingRoles);
 }
 
+QDate MessageListModel::chipDayOrNone(qsizetype i) const {
+  return i >= 0 && i < size() ? chipDay(i) : QDate();
+}
+
+void MessageListModel::emitDayLabelIfChanged(qsizetype i, QDate before) {
+  if (chipDayOrNone(i) != before)
+    emitRow(i, {DayLabelRole});
+}
+
 void MessageListModel::emitQuotersOf(const QSet<qint64> &messageIds) {
   if (m_quoters.isEmpty())
     return;
@@ -280,6 +310,7 @@ void MessageListModel::emitQuotersOf(const QSet<qint64> &messageIds) {
 
 void MessageListModel::insertMessage(qsizetype i, const ChatMessage &message) {
   i = std::clamp<qsizetype>(i, 0, size());
+  const QDate newerChip = chipDayOrNone(i);
   const int row = int(size() - i);
   beginInsertRows({}, row, row);
   auto made = makeRow(message);
@@ -289,6 +320,7 @@ void MessageListModel::insertMessage(qsizetype i, const ChatMessage &message) {
   endInsertRows();
   checkOrderAround(i);
   emitGroupingOf(i - 1);
+  emitDayLabelIfChanged(i + 1, newerChip);
   emitQuotersOf({message.id()});
   emit countChanged();
 }
@@ -318,6 +350,7 @@ void MessageListModel::prependMessages(const QList<ChatMessage> &messages) {
   if (messages.isEmpty())
     return;
   const int n = count();
+  const QDate oldestChip = chipDayOrNone(0);
   beginInsertRows({}, n, n + int(messages.size()) - 1);
   std::vector<std::unique_ptr<Row>> rows;
   rows.reserve(std::size_t(messages.size()));
@@ -334,6 +367,7 @@ void MessageListModel::prependMessages(const QList<ChatMessage> &messages) {
   m_ids.insert(m_ids.begin(), ids.begin(), ids.end());
   endInsertRows();
   m_inOrder.reset();
+  emitDayLabelIfChanged(messages.size(), oldestChip);
   emitQuotersOf(added);
   emit countChanged();
 }
@@ -343,6 +377,7 @@ void MessageListModel::replaceMessage(qsizetype i, const ChatMessage &message) {
     return;
   Row &row = *m_rows[std::size_t(i)];
   const qint64 oldId = row.message.id();
+  const QDate newerChip = chipDayOrNone(i + 1);
   removeQuoter(row);
   auto made = makeRow(message);
   addQuoter(*made);
@@ -356,6 +391,7 @@ void MessageListModel::replaceMessage(qsizetype i, const ChatMessage &message) {
     checkOrderAround(i);
   emitRow(i);
   emitGroupingOf(i - 1);
+  emitDayLabelIfChanged(i + 1, newerChip);
   if (oldId != message.id())
     emitQuotersOf({oldId, message.id()});
 }
@@ -365,6 +401,7 @@ void MessageListModel::removeMessage(qsizetype i) {
     return;
   const int row = rowOfIndex(i);
   const qint64 id = m_ids[std::size_t(i)];
+  const QDate newerChip = chipDayOrNone(i + 1);
   beginRemoveRows({}, row, row);
   removeQuoter(*m_rows[std::size_t(i)]);
   m_rows.erase(m_rows.begin() + i);
@@ -373,6 +410,7 @@ void MessageListModel::removeMessage(qsizetype i) {
   if (m_inOrder && !*m_inOrder)
     m_inOrder.reset();
   emitGroupingOf(i - 1);
+  emitDayLabelIfChanged(i, newerChip);
   emitQuotersOf({id});
   emit countChanged();
 }
@@ -396,10 +434,15 @@ void MessageListModel::setMessages(const QList<ChatMessage> &next) {
   }
   const QSet<Key> wanted(nextKeys.begin(), nextKeys.end());
   std::vector<Key> cur = keys();
-  QHash<Key, bool> groupedBefore;
-  groupedBefore.reserve(qsizetype(cur.size()));
+  // What each kept row showed of its neighbours: its grouping and its date chip.
+  struct Neighbours {
+    bool grouped;
+    QDate chip;
+  };
+  QHash<Key, Neighbours> before;
+  before.reserve(qsizetype(cur.size()));
   for (std::size_t i = 0; i < cur.size(); ++i)
-    groupedBefore.insert(cur[i], grouped(qsizetype(i)));
+    before.insert(cur[i], {grouped(qsizetype(i)), chipDay(qsizetype(i))});
   QSet<qint64> changedIds;
   const int countBefore = count();
 
@@ -480,9 +523,12 @@ void MessageListModel::setMessages(const QList<ChatMessage> &next) {
   }
 
   for (qsizetype i = 0; i < size(); ++i) {
-    const auto before = groupedBefore.constFind(cur[std::size_t(i)]);
-    if (before != groupedBefore.constEnd() && *before != grouped(i))
+    const auto was = before.constFind(cur[std::size_t(i)]);
+    if (was == before.constEnd())
+      continue;
+    if (was->grouped != grouped(i))
       emitGroupingOf(i);
+    emitDayLabelIfChanged(i, was->chip);
   }
   emitQuotersOf(changedIds);
   m_inOrder.reset();
@@ -564,7 +610,16 @@ void MessageListModel::setSwipeOffset(qint64 messageId, double offset) {
 
 void MessageListModel::setParticipants(const ConversationParticipants &participants, bool isRu) {
   m_participants = participants;
+  const bool languageChanged = isRu != m_isRu;
   m_isRu = isRu;
-  // Only the reply roles change, and only rows with a reply show them.
-  emitAllRows(kReplyRoles);
+  // Only the reply roles change, and only rows with a reply show them; the date chips with the
+  // language.
+  emitAllRows(languageChanged ? kReplyRoles + QList<int>{DayLabelRole} : kReplyRoles);
+}
+
+void MessageListModel::setToday(QDate today) {
+  if (today == m_today)
+    return;
+  m_today = today;
+  emitAllRows({DayLabelRole});
 }

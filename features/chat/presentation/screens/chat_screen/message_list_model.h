@@ -5,6 +5,7 @@
 #include "parsed_message_payload.h"
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -55,6 +56,7 @@ public:
     ReplyMinWidthRole,
     ReplyMessageIdRole,
     SwipeOffsetRole, // touch layouts: the row's shift while swiped to reply, −72 to 0
+    DayLabelRole,    // the date chip above the first message of a local day, else empty
   };
   Q_ENUM(Role)
 
@@ -113,8 +115,11 @@ public:
   // 0 drops the message's offset.
   void setSwipeOffset(qint64 messageId, double offset);
   double swipeOffset(qint64 messageId) const { return m_swipeOffsets.value(messageId, 0.0); }
-  // Reply sender names follow the participants; the deleted-message text follows the language.
+  // Reply sender names follow the participants; the deleted-message and date texts follow the
+  // language.
   void setParticipants(const ConversationParticipants &participants, bool isRu);
+  // The local date the date chips count "today" and "yesterday" from.
+  void setToday(QDate today);
 
 signals:
   void countChanged();
@@ -125,6 +130,11 @@ private:
 
   std::unique_ptr<Row> makeRow(const ChatMessage &message) const;
   bool grouped(qsizetype i) const;
+  QDate dayOf(qsizetype i) const;
+  // The local day whose chip stands above message i, or an invalid date for none.
+  QDate chipDay(qsizetype i) const;
+  QDate chipDayOrNone(qsizetype i) const; // none outside the list
+  void emitDayLabelIfChanged(qsizetype i, QDate before);
   bool isOutgoing(const ChatMessage &message) const;
   void addQuoter(const Row &row);
   void removeQuoter(const Row &row);
@@ -153,4 +163,5 @@ private:
   QHash<qint64, double> m_swipeOffsets;
   ConversationParticipants m_participants{std::nullopt, std::nullopt, QString(), true};
   bool m_isRu = true;
+  QDate m_today;
 };
