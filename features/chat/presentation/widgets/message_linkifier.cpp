@@ -124,6 +124,47 @@ private:
   qsizetype m_dotLetters = -1;
 };
 
+bool isHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// What may stand in an address's path, query and fragment as it is (RFC 3986), besides "%"
+// with two hex digits and the one "#" that opens the fragment.
+bool standsInPath(char16_t c) {
+  return isAlnum(c) || QLatin1StringView("-._~!$&'()*+,;=:@/?").contains(QChar(c));
+}
+
+// The address with everything after its scheme and host that may not stand there
+// percent-encoded as UTF-8. People paste links with |, {, }, ^ or a lone %, which browsers
+// accept; a strict parser would refuse them and the tap would do nothing. The host is left
+// alone: one that does not parse must not open somewhere else.
+QString encodeAfterHost(const QString &address) {
+  const qsizetype scheme = address.indexOf(QLatin1StringView("://"));
+  qsizetype i = scheme < 0 ? 0 : scheme + 3;
+  while (i < address.size() && address[i] != u'/' && address[i] != u'?' && address[i] != u'#')
+    ++i;
+  QString out = address.first(i);
+  bool inFragment = false;
+  const char16_t *s = QStringView(address).utf16();
+  for (const qsizetype n = address.size(); i < n; ++i) {
+    const char16_t c = s[i];
+    if (standsInPath(c) || (c == u'%' && i + 2 < n && isHexDigit(s[i + 1]) && isHexDigit(s[i + 2])) ||
+        (c == u'#' && !inFragment)) {
+      inFragment = inFragment || c == u'#';
+      out.append(QChar(c));
+      continue;
+    }
+    // A character beyond the BMP is a pair of code units, encoded together.
+    const qsizetype length = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]) ? 2 : 1;
+    for (const char byte : QStringView(s + i, length).toUtf8()) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out.append(QLatin1Char('%')).append(QLatin1Char(kHex[uchar(byte) >> 4])).append(QLatin1Char(kHex[uchar(byte) & 15]));
+    }
+    i += length - 1;
+  }
+  return out;
+}
+
 } // namespace
 
 bool MessageLinkifier::looksLikeUrl(QStringView candidate) {
@@ -173,12 +214,15 @@ bool MessageLinkifier::hasLinks(QStringView text) {
   return !findLinks(text).isEmpty();
 }
 
-void MessageLinkifier::appendPlain(QString &out, QStringView plain) {
+void MessageLinkifier::appendPlain(QString &out, QStringView plain, bool &afterSpace) {
   const char16_t *s = plain.utf16();
   qsizetype from = 0;
   for (qsizetype i = 0; i < plain.size(); ++i) {
+    const char16_t c = s[i];
     QLatin1StringView escaped;
-    switch (s[i]) {
+    char numeric[16];
+    const bool space = PlainText::isRunSpace(c);
+    switch (c) {
     case u'&':
       escaped = QLatin1StringView("&amp;");
       break;
@@ -198,8 +242,16 @@ void MessageLinkifier::appendPlain(QString &out, QStringView plain) {
       escaped = QLatin1StringView("<br>");
       break;
     default:
-      continue;
+      // Styled text folds every run of white space into one space, as HTML does; a character
+      // reference reaches the layout as it stands. One space after a visible character needs
+      // none, so ordinary prose stays as short as it was.
+      if (space && (c != u' ' || afterSpace))
+        escaped = QLatin1StringView(numeric, std::snprintf(numeric, sizeof numeric, "&#%d;", int(c)));
+      break;
     }
+    afterSpace = space;
+    if (escaped.isEmpty())
+      continue;
     out.append(plain.sliced(from, i - from));
     out.append(escaped);
     from = i + 1;
@@ -213,7 +265,9 @@ void MessageLinkifier::appendLink(QString &out, int number, QStringView link) {
   out.append(QLatin1StringView("<a href=\""));
   out.append(QLatin1StringView(digits, length));
   out.append(QLatin1StringView("\">"));
-  appendPlain(out, link);
+  // A link holds no white space.
+  bool afterSpace = false;
+  appendPlain(out, link, afterSpace);
   out.append(QLatin1StringView("</a>"));
 }
 
@@ -225,12 +279,15 @@ QString MessageLinkifier::styledText(QStringView text) {
   out.reserve(text.size() + text.size() / 8 + links.size() * 16);
   qsizetype from = 0;
   int number = 0;
+  // The text's start counts as white space: a leading space would be dropped.
+  bool afterSpace = true;
   for (const Range &link : links) {
-    appendPlain(out, text.sliced(from, link.start - from));
+    appendPlain(out, text.sliced(from, link.start - from), afterSpace);
     appendLink(out, number++, text.sliced(link.start, link.length));
+    afterSpace = false;
     from = link.start + link.length;
   }
-  appendPlain(out, text.sliced(from));
+  appendPlain(out, text.sliced(from), afterSpace);
   return out;
 }
 
@@ -244,13 +301,13 @@ std::optional<QUrl> MessageLinkifier::linkUrl(const QString &matchedText) {
   QString address = matchedText;
   if (!address.toLower().startsWith(QLatin1String("http")))
     address = QStringLiteral("https://") + address;
-  QUrl url(address, QUrl::StrictMode);
+  QUrl url(encodeAfterHost(address), QUrl::StrictMode);
   if (!url.isValid())
     return std::nullopt;
   // A text such as "httpd.conf" passes the "http" test but is a relative address; opening it
   // as it stands would hand a bare name (or a local file) to the system.
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
-    url = QUrl(QStringLiteral("https://") + matchedText, QUrl::StrictMode);
+    url = QUrl(encodeAfterHost(QStringLiteral("https://") + matchedText), QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https")))
       return std::nullopt;
   }

@@ -45,12 +45,15 @@ public:
   // The text of the link with this number.
   static std::optional<QString> linkAt(QStringView text, int index);
   // The address a tapped link opens: "https://" in front unless it starts with "http", and
-  // only ever an http or https address (anything else gets "https://" in front). Nothing when
-  // it does not parse.
+  // only ever an http or https address (anything else gets "https://" in front). Characters an
+  // address may not hold after its host (such as | { } ^, a % without two hex digits, letters
+  // beyond ASCII) are percent-encoded. Nothing when it does not parse.
   static std::optional<QUrl> linkUrl(const QString &matchedText);
 
 private:
   // How the styled text writes a plain piece and a link; the only places that decide its markup.
-  static void appendPlain(QString &out, QStringView plain);
+  // `afterSpace` says whether the character before is white space (or the text's start), and
+  // is left saying so of the piece's last character.
+  static void appendPlain(QString &out, QStringView plain, bool &afterSpace);
   static void appendLink(QString &out, int number, QStringView link);
 };

@@ -10,6 +10,7 @@
 #include "message_navigator.h"
 #include "view_harness.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -111,6 +112,7 @@ private slots:
   void scrollingUpLoadsMore();
   void tappingAQuoteScrollsToIt();
   void linksOpenInTheBrowser();
+  void aTapOnTheEmptyListFocusesTheComposer();
   void failedMarkSendsAgain();
   void pinnedBarUnpins();
   void reopeningScrollsToTheNewest();
@@ -309,13 +311,46 @@ void ChatScreenViewTest::tappingAQuoteScrollsToIt() {
 void ChatScreenViewTest::linksOpenInTheBrowser() {
   ViewFixture f;
   QJsonArray list = messages(1, 4);
-  list.append(message(5, kPeer, QStringLiteral("example.com/docs/for/you"), at(59)));
+  list.append(message(5, kPeer, QStringLiteral("example.com/docs/for/you"), at(58)));
+  // Indentation and runs of spaces around a link, which holds a character a strict parser refuses.
+  const QString line = QStringLiteral("    см.  https://a.io/x|y  ок");
+  list.append(message(6, kPeer, QStringLiteral("Список:\n") + line, at(59)));
   QVERIFY(f.ready(true, list));
   QQuickItem *text = findItem(rowOf(f.harness, 5), "messageText");
   QVERIFY(text);
   clickAt(f.harness, text, QPointF(20, text->height() / 2));
   QTRY_COMPARE(f.t.urlLauncher->opened.size(), size_t(1));
   QCOMPARE(f.t.urlLauncher->opened.front(), QUrl("https://example.com/docs/for/you"));
+
+  QQuickItem *spaced = findItem(rowOf(f.harness, 6), "messageText");
+  QVERIFY(spaced);
+  const QFontMetricsF metrics(spaced->property("font").value<QFont>());
+  QCOMPARE(spaced->property("lineCount").toInt(), 2);
+  QVERIFY2(std::abs(spaced->property("contentWidth").toReal() - metrics.horizontalAdvance(line)) < 1.0,
+           "the second line is as wide as its text with every space");
+  const QPointF onLink(metrics.horizontalAdvance(QStringLiteral("    см.  ")) + 12, 20.25 * 1.5);
+  QString link;
+  QMetaObject::invokeMethod(spaced, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, onLink.x()),
+                            Q_ARG(qreal, onLink.y()));
+  QCOMPARE(link, QStringLiteral("0"));
+  f.harness.grab();
+  QVERIFY(f.harness.savePng("chat_link_spaces"));
+  clickAt(f.harness, spaced, onLink);
+  QTRY_COMPARE(f.t.urlLauncher->opened.size(), size_t(2));
+  QCOMPARE(f.t.urlLauncher->opened.back().toEncoded(), QByteArray("https://a.io/x%7Cy"));
+}
+
+void ChatScreenViewTest::aTapOnTheEmptyListFocusesTheComposer() {
+  ViewFixture f;
+  QVERIFY(f.ready(true, messages(1, 3)));
+  f.focusField();
+  QQuickItem *list = f.harness.find("messageList");
+  list->forceActiveFocus();
+  QVERIFY(!f.field()->hasActiveFocus());
+  // Above the three messages, where the list shows only the wallpaper.
+  clickAt(f.harness, list, QPointF(list->width() / 2, 40));
+  f.t.clock.advance(24ms);
+  QTRY_VERIFY(f.field()->hasActiveFocus());
 }
 
 void ChatScreenViewTest::failedMarkSendsAgain() {

@@ -292,6 +292,18 @@ void ConversationComposerTest::escapeOrder() {
   ComposerFixture hosted;
   QVERIFY(hosted.ready());
   QVERIFY(!hosted.composer().handleChatEscape(Qt::Key_Escape, true, false));
+
+  // A mobile page has a close action for its back button, but Escape only cancels the reply.
+  ComposerFixture mobile;
+  int mobileClosed = 0;
+  ChatScreenParams page;
+  page.onClose = [&mobileClosed] { ++mobileClosed; };
+  QVERIFY(mobile.ready(page));
+  mobile.composer().beginReply(mobile.model().at(0));
+  QVERIFY(mobile.composer().handleChatEscape(Qt::Key_Escape, true, false));
+  QVERIFY(!mobile.composer().replyTarget());
+  QVERIFY(!mobile.composer().handleChatEscape(Qt::Key_Escape, true, false));
+  QCOMPARE(mobileClosed, 0);
 }
 
 void ConversationComposerTest::cancellingKeepsOrDropsTheText() {

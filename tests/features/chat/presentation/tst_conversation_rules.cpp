@@ -169,19 +169,36 @@ void ConversationRulesTest::linkAddress_data() {
                                            << "https://httpx//host.io/a";
   QTest::newRow("unparsable") << "http://exa mple.com"
                               << "";
+  // What browsers take and a strict parser refuses is percent-encoded after the host.
+  QTest::newRow("pipe, braces, caret") << "https://a.io/x|y{z}^w"
+                                       << "https://a.io/x%7Cy%7Bz%7D%5Ew";
+  QTest::newRow("stray percent") << "a.io/100%/50%2F"
+                                 << "https://a.io/100%25/50%2F";
+  QTest::newRow("brackets in the query") << "https://a.io/?q=[1]"
+                                         << "https://a.io/?q=%5B1%5D";
+  QTest::newRow("second number sign") << "https://a.io/p#a#b"
+                                      << "https://a.io/p#a%23b";
+  QTest::newRow("letters beyond ASCII") << QString::fromUtf8("wiki.org/Путь")
+                                        << "https://wiki.org/%D0%9F%D1%83%D1%82%D1%8C";
+  QTest::newRow("odd host stays unopened") << "http://a|b.io/x"
+                                           << "";
 }
 
 void ConversationRulesTest::linkAddress() {
   QFETCH(QString, matched);
   QFETCH(QString, opened);
   const std::optional<QUrl> url = MessageLinkifier::linkUrl(matched);
-  QCOMPARE(url ? url->toString() : QString(), opened);
+  QCOMPARE(url ? QString::fromLatin1(url->toEncoded()) : QString(), opened);
 }
 
 void ConversationRulesTest::styledTextEscapesTheMessage() {
   const QString styled = MessageLinkifier::styledText(QStringLiteral("<b>x</b> & a.io\nnext"));
   QCOMPARE(styled, QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; <a href=\"0\">a.io</a><br>next"));
   QVERIFY(MessageLinkifier::styledText(QStringLiteral("no links <here>")).isEmpty());
+  // Styled text folds white space; the plain parts keep theirs as character references, a
+  // single space after a word as it is.
+  QCOMPARE(MessageLinkifier::styledText(QStringLiteral("  two  spaces\n\tx a.io  \u00A0y")),
+           QStringLiteral("&#32;&#32;two &#32;spaces<br>&#9;x <a href=\"0\">a.io</a> &#32;&#160;y"));
   QCOMPARE(MessageLinkifier::linkAt(QStringLiteral("a.io b.io"), 1), QStringLiteral("b.io"));
   QVERIFY(!MessageLinkifier::linkAt(QStringLiteral("a.io"), 1));
 }

@@ -169,6 +169,12 @@ FocusScope {
 
                     ScrollBar.vertical: ScrollBar {}
 
+                    // The list takes the presses on its empty part, so the screen's own tap
+                    // handler never hears of them.
+                    TapHandler {
+                        onTapped: screen.state.handleTapAnywhere()
+                    }
+
                     Component.onCompleted: screen.state.list.listView = list
                 }
             }

@@ -301,7 +301,8 @@ bool ChatComposer::handleChatEscape(int key, bool isPress, bool isAutoRepeat) {
     clearComposerMode();
     return true;
   }
-  if (m_screen.hasCloseAction()) {
+  // Only the desktop pane closes on Escape; a mobile page leaves on its back button.
+  if (m_screen.desktopMode() && m_screen.hasCloseAction()) {
     // The host may delete the screen right away: nothing is touched after this.
     m_screen.close();
     return true;
