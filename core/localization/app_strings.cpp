@@ -106,6 +106,21 @@ QString AppStrings::usernameTaken() const { return pick("Имя пользова
 QString AppStrings::voiceMessage() const { return pick("Голосовое сообщение", "Voice message"); }
 QString AppStrings::yourSecretPhrase() const { return pick("Ваша секретная фраза", "Your secret phrase"); }
 
+QString AppStrings::backName() const { return pick("Назад", "Back"); }
+QString AppStrings::closeName() const { return pick("Закрыть", "Close"); }
+QString AppStrings::jumpToLatestName() const { return pick("К последнему сообщению", "Jump to latest message"); }
+QString AppStrings::menuName() const { return pick("Меню", "Menu"); }
+QString AppStrings::muteName() const { return pick("Выключить звук", "Mute"); }
+QString AppStrings::nextName() const { return pick("Следующее", "Next"); }
+QString AppStrings::pauseName() const { return pick("Пауза", "Pause"); }
+QString AppStrings::playName() const { return pick("Воспроизвести", "Play"); }
+QString AppStrings::playbackSpeedName() const { return pick("Скорость воспроизведения", "Playback speed"); }
+QString AppStrings::previousName() const { return pick("Предыдущее", "Previous"); }
+QString AppStrings::sendAgainName() const { return pick("Отправить снова", "Send again"); }
+QString AppStrings::sendName() const { return pick("Отправить", "Send"); }
+QString AppStrings::unmuteName() const { return pick("Включить звук", "Unmute"); }
+QString AppStrings::volumeName() const { return pick("Громкость", "Volume"); }
+
 QString AppStrings::clearForMeAndPeer(const QString &name) const { return pick("Очистить у меня и ", "Clear for me and ") + name; }
 QString AppStrings::clearHistoryForUser(const QString &name) const { return pick("Также очистить для ", "Also clear for ") + name; }
 QString AppStrings::clearHistoryPrompt(const QString &name) const {

@@ -93,6 +93,21 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString usernameTaken READ usernameTaken NOTIFY changed)
   Q_PROPERTY(QString voiceMessage READ voiceMessage NOTIFY changed)
   Q_PROPERTY(QString yourSecretPhrase READ yourSecretPhrase NOTIFY changed)
+  // What assistive technology reads for a control that shows only an icon.
+  Q_PROPERTY(QString backName READ backName NOTIFY changed)
+  Q_PROPERTY(QString closeName READ closeName NOTIFY changed)
+  Q_PROPERTY(QString jumpToLatestName READ jumpToLatestName NOTIFY changed)
+  Q_PROPERTY(QString menuName READ menuName NOTIFY changed)
+  Q_PROPERTY(QString muteName READ muteName NOTIFY changed)
+  Q_PROPERTY(QString nextName READ nextName NOTIFY changed)
+  Q_PROPERTY(QString pauseName READ pauseName NOTIFY changed)
+  Q_PROPERTY(QString playName READ playName NOTIFY changed)
+  Q_PROPERTY(QString playbackSpeedName READ playbackSpeedName NOTIFY changed)
+  Q_PROPERTY(QString previousName READ previousName NOTIFY changed)
+  Q_PROPERTY(QString sendAgainName READ sendAgainName NOTIFY changed)
+  Q_PROPERTY(QString sendName READ sendName NOTIFY changed)
+  Q_PROPERTY(QString unmuteName READ unmuteName NOTIFY changed)
+  Q_PROPERTY(QString volumeName READ volumeName NOTIFY changed)
 
 public:
   explicit AppStrings(AppLanguage *language, QObject *parent = nullptr);
@@ -179,6 +194,21 @@ public:
   QString usernameTaken() const;
   QString voiceMessage() const;
   QString yourSecretPhrase() const;
+
+  QString backName() const;
+  QString closeName() const;
+  QString jumpToLatestName() const;
+  QString menuName() const;
+  QString muteName() const;
+  QString nextName() const;
+  QString pauseName() const;
+  QString playName() const;
+  QString playbackSpeedName() const;
+  QString previousName() const;
+  QString sendAgainName() const;
+  QString sendName() const;
+  QString unmuteName() const;
+  QString volumeName() const;
 
   Q_INVOKABLE QString clearForMeAndPeer(const QString &name) const;
   Q_INVOKABLE QString clearHistoryForUser(const QString &name) const;

@@ -21,7 +21,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 48
-        Accessible.name: AppStrings.isRu ? "Назад" : "Back"
+        Accessible.name: AppStrings.backName
         onClicked: root.back()
 
         Rectangle {

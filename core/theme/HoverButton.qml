@@ -19,9 +19,9 @@ ButtonBase {
 
     Accessible.name: {
         if (iconName === "close")
-            return AppStrings.isRu ? "Закрыть" : "Close"
+            return AppStrings.closeName
         if (iconName === "arrow_back")
-            return AppStrings.isRu ? "Назад" : "Back"
+            return AppStrings.backName
         return label
     }
 

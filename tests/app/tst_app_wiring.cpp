@@ -1,5 +1,6 @@
 // The application as it is put together: the real route table, the production plug-in list,
 // the server setting as the entry reads it, and the lifecycle the home screen observes.
+#include "accessibility_walk.h"
 #include "app_lifecycle.h"
 #include "app_router.h"
 #include "chat_realtime_service.h"
@@ -96,6 +97,18 @@ struct RoutedApp {
 const PhraseKeyPair kPair{QStringLiteral("abandon ability able"),
                           QStringLiteral("c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00c0ffee00")};
 
+// Loads the screen the router shows with its state and lets it get through its first steps.
+bool loadSettled(ViewHarness &harness, AppRouter &router, const QString &path) {
+  QObject *state = router.currentState();
+  if (!harness.load(router.data(router.index(0), AppRouter::ViewUrlRole).toUrl(), state))
+    return false;
+  if (path == QLatin1String("/"))
+    return QTest::qWaitFor([state] { return !state->property("checking").toBool(); });
+  if (path == QLatin1String("/create"))
+    return QTest::qWaitFor([state] { return state->property("hasPhrase").toBool(); });
+  return true;
+}
+
 } // namespace
 
 class TestAppWiring : public QObject {
@@ -138,12 +151,25 @@ private slots:
     // The screen loads with the state its route built, without a single warning, and gets
     // through its first steps (the welcome screen's checks, a new account's phrase).
     ViewHarness harness(QSize(1280, 720));
-    QVERIFY2(harness.load(url, state), qPrintable(harness.warnings().join('\n')));
-    if (path == QLatin1String("/"))
-      QTRY_VERIFY(!state->property("checking").toBool());
-    if (path == QLatin1String("/create"))
-      QTRY_VERIFY(state->property("hasPhrase").toBool());
+    QVERIFY2(loadSettled(harness, router, path), qPrintable(harness.warnings().join('\n')));
     QCOMPARE(harness.warnings(), QStringList());
+  }
+
+  // A screen reader can name every control of every screen; a screen joins with its route.
+  void everyScreenNamesItsControls_data() { everyLocationOpensItsScreen_data(); }
+
+  void everyScreenNamesItsControls() {
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    accessibility_walk::activate();
+    RoutedApp app;
+    app.t.router.go(path, value);
+    ViewHarness harness(QSize(1280, 720));
+    QVERIFY(loadSettled(harness, app.t.router, path));
+    harness.grab();
+    const accessibility_walk::Findings found = accessibility_walk::controlsOf(harness.view());
+    QVERIFY(found.controls > 0);
+    QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));
   }
 
   void anUnlistedLocationIsNoScreen() {

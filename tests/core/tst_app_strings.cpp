@@ -89,6 +89,21 @@ static const QuotedText kQuotedTexts[] = {
     {"usernameTaken", "Имя пользователя уже занято", "Username already taken"},
     {"voiceMessage", "Голосовое сообщение", "Voice message"},
     {"yourSecretPhrase", "Ваша секретная фраза", "Your secret phrase"},
+    // Names of icon-only controls.
+    {"backName", "Назад", "Back"},
+    {"closeName", "Закрыть", "Close"},
+    {"jumpToLatestName", "К последнему сообщению", "Jump to latest message"},
+    {"menuName", "Меню", "Menu"},
+    {"muteName", "Выключить звук", "Mute"},
+    {"nextName", "Следующее", "Next"},
+    {"pauseName", "Пауза", "Pause"},
+    {"playName", "Воспроизвести", "Play"},
+    {"playbackSpeedName", "Скорость воспроизведения", "Playback speed"},
+    {"previousName", "Предыдущее", "Previous"},
+    {"sendAgainName", "Отправить снова", "Send again"},
+    {"sendName", "Отправить", "Send"},
+    {"unmuteName", "Включить звук", "Unmute"},
+    {"volumeName", "Громкость", "Volume"},
 };
 
 class TestAppStrings : public QObject {
@@ -120,9 +135,9 @@ private slots:
       russian << ru;
     }
     // The 73 keys without a parameter are properties, and so are the three onboarding messages
-    // (invalid phrase, secure storage unavailable, retry) and the connection line; the 11 keys
-    // with one are operations.
-    QCOMPARE(keys, 77);
+    // (invalid phrase, secure storage unavailable, retry), the connection line and the 14 names
+    // of icon-only controls; the 11 keys with one are operations.
+    QCOMPARE(keys, 91);
     AppLanguage::instance()->setEnglish();
     int i = 0;
     for (int k = meta->propertyOffset(); k < meta->propertyCount(); ++k) {

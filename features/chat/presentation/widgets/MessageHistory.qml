@@ -29,7 +29,7 @@ Item {
         enabled: root.jumpShown
         activeFocusOnTab: root.jumpShown
         opacity: root.jumpShown ? 1 : 0
-        Accessible.name: AppStrings.isRu ? "К последнему сообщению" : "Jump to latest message"
+        Accessible.name: AppStrings.jumpToLatestName
         onClicked: root.controller.scrollToLatest()
         transform: Translate {
             y: root.jumpShown ? 0 : jump.height * 1.4

@@ -52,6 +52,10 @@ Item {
 
     objectName: "messageRow"
     implicitHeight: chipSpace + bubble.height + bottomSpacing
+    // A screen reader reads the row as a list item: its text, then its time.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: isVoice ? AppStrings.voiceMessage : body
+    Accessible.description: timeText
 
     DayChip {
         objectName: "dayChip"

@@ -41,7 +41,7 @@ Item {
             anchors.margins: -6
             cursorShape: Qt.PointingHandCursor
             Accessible.role: Accessible.Button
-            Accessible.name: AppStrings.isRu ? "Отправить снова" : "Send again"
+            Accessible.name: AppStrings.sendAgainName
             onClicked: root.retry()
         }
     }

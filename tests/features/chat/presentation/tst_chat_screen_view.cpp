@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app_language.h"
 #include "caret_blink.h"
 #include "chat_wallpaper.h"
@@ -122,6 +123,9 @@ private slots:
   void olderMessagesSpinnerTurnsOnlyInView();
   void daysAreSeparatedByDateChips();
   void messageLinesAreTheirLineHeightApart();
+  // Last: turning accessibility on stays for the whole process.
+  void aScreenReaderNamesEveryControlAndRow_data();
+  void aScreenReaderNamesEveryControlAndRow();
 };
 
 void ChatScreenViewTest::desktopLooksRight() {
@@ -567,6 +571,30 @@ void ChatScreenViewTest::messageLinesAreTheirLineHeightApart() {
     QVERIFY2(std::abs(tops[i] - tops[i - 1] - 20.25) <= 1.0,
              qPrintable(QStringLiteral("lines %1 px apart").arg(tops[i] - tops[i - 1])));
   QVERIFY(f.harness.savePng("chat_line_height"));
+}
+
+void ChatScreenViewTest::aScreenReaderNamesEveryControlAndRow_data() {
+  QTest::addColumn<bool>("desktop");
+  QTest::newRow("desktop") << true;
+  QTest::newRow("mobile") << false;
+}
+
+void ChatScreenViewTest::aScreenReaderNamesEveryControlAndRow() {
+  QFETCH(bool, desktop);
+  accessibility_walk::activate();
+  ViewFixture f;
+  QVERIFY(f.ready(desktop, richPage(), false, 42));
+  // The reply bar brings its close button, the pinned bar its own.
+  f.composer().beginReply(f.model().at(f.model().size() - 2));
+  f.harness.grab();
+  const accessibility_walk::Findings found = accessibility_walk::controlsOf(f.harness.view());
+  QVERIFY(found.controls > 5);
+  QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));
+  // Messages are list items named by their text.
+  QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rowOf(f.harness, 44));
+  QVERIFY(row);
+  QCOMPARE(row->role(), QAccessible::ListItem);
+  QCOMPARE(row->text(QAccessible::Name), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(ChatScreenViewTest)

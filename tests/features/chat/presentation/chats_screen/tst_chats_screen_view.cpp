@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "app_language.h"
 #include "caret_blink.h"
 #include "chat_realtime_service.h"
@@ -330,6 +331,43 @@ private slots:
     QCOMPARE(h.find("emptyText")->property("text").toString(), QStringLiteral("Диалогов пока нет"));
     h.savePng(QStringLiteral("chats_desktop_empty"));
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join("\n")));
+  }
+
+  // Last: turning accessibility on stays for the whole process.
+  void aScreenReaderNamesEveryControlAndRow_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("desktop") << 1280;
+    QTest::newRow("mobile") << 420;
+  }
+
+  void aScreenReaderNamesEveryControlAndRow() {
+    QFETCH(int, width);
+    accessibility_walk::activate();
+    ChatsFixture f;
+    QVERIFY(f.start(1, sampleDialogs(), width));
+    ViewHarness h(QSize(width, 800));
+    QVERIFY(h.load("Chat", "ChatsScreen", f.screen.get()));
+    QTRY_VERIFY(h.find("dialog-item-3"));
+    // With the row menu open, its entries too.
+    if (width > 1000) {
+      QTest::mouseClick(h.view(), Qt::RightButton, Qt::NoModifier, centreOf(h.find("dialog-item-3")));
+      QTRY_VERIFY(inWindow(h, "dialogActionsMenu") && inWindow(h, "dialogActionsMenu")->isVisible());
+    }
+    h.grab();
+    const accessibility_walk::Findings found = accessibility_walk::controlsOf(h.view());
+    QVERIFY(found.controls > 5);
+    QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));
+    // Dialogs are list items named by the peer, and pressing one opens it.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(h.find("dialog-item-4"));
+    QVERIFY(row);
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name), h.find("dialog-item-4")->property("title").toString());
+    if (width > 1000) {
+      QTest::keyClick(h.view(), Qt::Key_Escape);
+      QTRY_VERIFY(!f.screen->activeRequest());
+      row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_COMPARE(f.screen->selectedUserIdOrZero(), 4);
+    }
   }
 };
 

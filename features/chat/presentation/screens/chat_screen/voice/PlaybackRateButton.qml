@@ -12,7 +12,7 @@ ButtonBase {
 
     implicitWidth: rateLabel.implicitWidth + 12
     implicitHeight: 24
-    Accessible.name: AppStrings.isRu ? "Скорость воспроизведения" : "Playback speed"
+    Accessible.name: AppStrings.playbackSpeedName
     onClicked: menu.open()
 
     Text {

@@ -48,8 +48,7 @@ Item {
         id: button
         objectName: "primaryButton"
         anchors.fill: parent
-        Accessible.name: root.iconName === "send" ? (AppStrings.isRu ? "Отправить" : "Send")
-                                                  : (AppStrings.isRu ? "Голосовое сообщение" : "Voice message")
+        Accessible.name: root.iconName === "send" ? AppStrings.sendName : AppStrings.voiceMessage
         onClicked: root.tapped()
 
         Rectangle {

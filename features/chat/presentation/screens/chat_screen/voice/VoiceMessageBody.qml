@@ -43,8 +43,7 @@ Item {
                 objectName: "voicePlayButton"
                 Layout.preferredWidth: 32
                 Layout.preferredHeight: 32
-                Accessible.name: root.playing ? (AppStrings.isRu ? "Пауза" : "Pause")
-                                              : (AppStrings.isRu ? "Воспроизвести" : "Play")
+                Accessible.name: root.playing ? AppStrings.pauseName : AppStrings.playName
                 onClicked: root.playback.toggle(root.messageId)
 
                 Rectangle {

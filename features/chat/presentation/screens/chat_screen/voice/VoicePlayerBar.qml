@@ -31,6 +31,7 @@ Rectangle {
         HoverButton {
             objectName: "voicePreviousButton"
             iconName: "skip_previous"
+            Accessible.name: AppStrings.previousName
             size: 18
             boxSize: 26
             enabled: root.playback.hasOlderVoice
@@ -40,6 +41,7 @@ Rectangle {
         HoverButton {
             objectName: "voicePauseButton"
             iconName: root.playback.voicePaused ? "play_arrow" : "pause"
+            Accessible.name: root.playback.voicePaused ? AppStrings.playName : AppStrings.pauseName
             size: 20
             boxSize: 26
             onClicked: root.playback.togglePause()
@@ -47,6 +49,7 @@ Rectangle {
         HoverButton {
             objectName: "voiceNextButton"
             iconName: "skip_next"
+            Accessible.name: AppStrings.nextName
             size: 18
             boxSize: 26
             enabled: root.playback.hasNewerVoice
@@ -72,6 +75,7 @@ Rectangle {
         HoverButton {
             objectName: "voiceMuteButton"
             iconName: root.playback.muted ? "volume_off" : "volume_up"
+            Accessible.name: root.playback.muted ? AppStrings.unmuteName : AppStrings.muteName
             size: 17
             boxSize: 26
             onClicked: root.playback.toggleMuted()
@@ -79,6 +83,7 @@ Rectangle {
         Slider {
             id: volume
             objectName: "voiceVolumeSlider"
+            Accessible.name: AppStrings.volumeName
             Layout.preferredWidth: 68
             Layout.preferredHeight: 24
             from: 0

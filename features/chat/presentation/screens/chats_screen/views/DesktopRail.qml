@@ -25,7 +25,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        Accessible.name: AppStrings.isRu ? "Меню" : "Menu"
+        Accessible.name: AppStrings.menuName
         onClicked: root.screen.triggerDesktopMenuButton()
 
         Rectangle {

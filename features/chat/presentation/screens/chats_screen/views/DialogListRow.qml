@@ -37,6 +37,12 @@ Item {
     signal dropped(real sceneY)
 
     objectName: "dialog-item-" + userId
+    // A screen reader reads the row as a list item: the name, then the last message; pressing
+    // it opens the dialog as a click does.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: searchMode ? searchStatus : previewText
+    Accessible.onPressAction: searchMode ? screen.openSearchResult(userId) : screen.openDialog(userId)
     implicitHeight: 12 + 52 + 12 + 1
     implicitWidth: 300
     width: ListView.view ? ListView.view.width : implicitWidth
