@@ -73,7 +73,19 @@ void AppRouter::go(const QString &path, const QVariant &value) {
 }
 
 QCoro::Task<> AppRouter::push(const QString &path) {
-  auto page = makePage(path, {});
+  return pushMade(makePage(path, {}));
+}
+
+QCoro::Task<> AppRouter::pushPage(QUrl view, QObject *state) {
+  auto page = std::make_unique<Page>();
+  page->view = std::move(view);
+  page->state = state;
+  if (state)
+    state->setParent(nullptr);
+  return pushMade(std::move(page));
+}
+
+QCoro::Task<> AppRouter::pushMade(std::unique_ptr<Page> page) {
   page->closed = std::make_unique<PageClosedSignal>();
   QPointer<PageClosedSignal> closed = page->closed.get();
   const int row = int(m_pages.size());

@@ -37,6 +37,8 @@ public:
 
   void go(const QString &path, const QVariant &value = {}) override;
   QCoro::Task<> push(const QString &path) override;
+  // The page's path is empty.
+  QCoro::Task<> pushPage(QUrl view, QObject *state) override;
   // Closes the top page when it was pushed; the first page is never closed this way.
   Q_INVOKABLE void pop() override;
 
@@ -59,6 +61,7 @@ private:
   struct Page;
 
   std::unique_ptr<Page> makePage(const QString &path, const QVariant &value);
+  QCoro::Task<> pushMade(std::unique_ptr<Page> page);
   void discard(std::unique_ptr<Page> page);
 
   QHash<QString, Route> m_routes;

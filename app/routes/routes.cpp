@@ -1,12 +1,11 @@
 #include "routes.h"
 
 #include "app_router.h"
-#include "chats_screen_state.h"
 #include "complete_profile_screen_state.h"
 #include "create_phrase_screen_state.h"
-#include "dropped_task.h"
+#include "desktop_home_screen_state.h"
 #include "home_screen_state.h"
-#include "navigator.h"
+#include "mobile_home_screen_state.h"
 #include "profile_screen_state.h"
 #include "restore_phrase_screen_state.h"
 #include "signed_in_user.h"
@@ -37,12 +36,12 @@ void registerRoutes(AppRouter &router, const AppContext &context) {
                   });
   router.addRoute(QStringLiteral("/update-required"), view("Auth", "UpdateRequiredScreen"),
                   [ctx](const QVariant &) { return new UpdateRequiredScreenState(*ctx); });
-  // Both forms of the home body are the dialog list for now; until the home layouts bring their
-  // sidebar, the desktop rail's menu button opens the profile page.
+  // The body is the desktop or the mobile home layout, by the window's width.
   router.addRoute(QStringLiteral("/home"), view("Home", "HomeScreen"), [ctx](const QVariant &) {
-    return new HomeScreenState(*ctx, nullptr, [](const AppContext &context, bool) {
-      const auto openProfile = [&context] { runDropped(context.navigator->push(QStringLiteral("/profile"))); };
-      return HomeScreenState::Body{ChatsScreenState::viewUrl(), new ChatsScreenState(context, nullptr, openProfile)};
+    return new HomeScreenState(*ctx, nullptr, [](const AppContext &context, bool desktop) {
+      if (desktop)
+        return HomeScreenState::Body{DesktopHomeScreenState::viewUrl(), new DesktopHomeScreenState(context)};
+      return HomeScreenState::Body{MobileHomeScreenState::viewUrl(), new MobileHomeScreenState(context)};
     });
   });
   // The full page with its own title bar; the desktop home shows the embedded panel instead.

@@ -13,6 +13,7 @@ Item {
     property color tint: AppTheme.dark.accent
     property real tintOpacity: 0.18
     property string placeholderIcon: "person"
+    property color iconColor: "white"
     property real iconSize: size * 0.5
     property color borderColor: "transparent"
     property real borderWidth: 0
@@ -33,7 +34,7 @@ Item {
         visible: root.source.toString() === "" && root.placeholderIcon !== ""
         name: root.placeholderIcon
         size: root.iconSize
-        color: "white"
+        color: root.iconColor
     }
 
     Image {

@@ -3,8 +3,10 @@
 #include "auth_api.h"
 #include "chat_message_store.h"
 #include "chats_screen_state.h"
+#include "desktop_home_screen_state.h"
 #include "home_screen_state.h"
 #include "message_list_model.h"
+#include "mobile_home_screen_state.h"
 #include "routes.h"
 #include "secure_storage_service.h"
 #include "view_harness.h"
@@ -72,6 +74,14 @@ std::optional<ChatMessage> ConversationClient::lastServerMessage() const {
   return std::nullopt;
 }
 
+ChatsScreenState *dialogListOf(const HomeScreenState &home) {
+  if (auto *desktop = qobject_cast<DesktopHomeScreenState *>(home.bodyState()))
+    return desktop->chats();
+  if (auto *mobile = qobject_cast<MobileHomeScreenState *>(home.bodyState()))
+    return qobject_cast<ChatsScreenState *>(mobile->bodyState());
+  return nullptr;
+}
+
 SignedInApp::SignedInApp(ConversationClient &client) : m_client(client) {}
 
 SignedInApp::~SignedInApp() {
@@ -94,8 +104,8 @@ bool SignedInApp::start() {
   auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
   if (!home)
     return false;
-  if (!QTest::qWaitFor([&] { return qobject_cast<ChatsScreenState *>(home->bodyState()) != nullptr; }, 10000))
+  if (!QTest::qWaitFor([&] { return dialogListOf(*home) != nullptr; }, 10000))
     return false;
-  m_chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+  m_chats = dialogListOf(*home);
   return true;
 }

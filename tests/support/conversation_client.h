@@ -15,6 +15,7 @@
 #include <optional>
 
 class ChatsScreenState;
+class HomeScreenState;
 class MessageListModel;
 class ViewHarness;
 class ZentrelApp;
@@ -53,6 +54,9 @@ struct ConversationClient {
   qint64 userId = 0;
   std::unique_ptr<ChatScreenState> state;
 };
+
+// The dialog list the home screen shows: the desktop layout's, or the mobile one's first tab.
+ChatsScreenState *dialogListOf(const HomeScreenState &home);
 
 // A client's whole application, signed in and shown on its home screen in a 1280 × 720 view:
 // the route table, the root object and the dialog list the home screen hosts. Leaving it

@@ -30,6 +30,7 @@ Rectangle {
         id: body
         objectName: "homeBody"
         anchors.fill: parent
+        focus: true
 
         property bool built: false
         property bool builtDesktop: true

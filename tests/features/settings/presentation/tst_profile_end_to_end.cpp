@@ -8,6 +8,8 @@
 #include "chats_list_state.h"
 #include "chats_screen_state.h"
 #include "conversation_client.h"
+#include "desktop_home_screen_state.h"
+#include "home_screen_state.h"
 #include "profile_avatar_editor.h"
 #include "profile_screen_state.h"
 #include "reference_server.h"
@@ -50,7 +52,7 @@ private slots:
     QTRY_COMPARE(bob.realtime.state(), ChatRealtimeService::State::Open);
 
     // Alice (signed in as sign-in leaves her: name stored) opens Bob's dialog, then her profile
-    // from the rail's menu button.
+    // panel from the sidebar the rail's menu button opens.
     const SecureStorageService storage(alice.t.context);
     QVERIFY(awaitDone(storage.saveFirstName(QStringLiteral("Alice"))));
     SignedInApp aliceApp(alice);
@@ -63,11 +65,16 @@ private slots:
     QTRY_COMPARE(alice.realtime.state(), ChatRealtimeService::State::Open);
     alice.t.clock.advance(50ms); // the composer takes the focus
     harness.click(harness.find(QStringLiteral("desktopMenuButton")));
-    QCOMPARE(alice.t.router.currentPath(), QStringLiteral("/profile"));
-    auto *profile = qobject_cast<ProfileScreenState *>(alice.t.router.currentState());
-    QVERIFY(profile);
+    QTRY_COMPARE(harness.find(QStringLiteral("homeSidebar"))->x(), 0.0);
+    harness.click(harness.find(QStringLiteral("sidebarProfile")));
+    auto *home = qobject_cast<HomeScreenState *>(alice.t.router.currentState());
+    auto *layout = qobject_cast<DesktopHomeScreenState *>(home->bodyState());
+    QVERIFY(layout && layout->profileOpen());
+    auto *profile = qobject_cast<ProfileScreenState *>(layout->panelState());
+    QVERIFY(profile && profile->embedded());
     QTRY_VERIFY(!profile->loading());
-    QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("My profile")));
+    QTRY_VERIFY(harness.find(QStringLiteral("profileContent")) && harness.find(QStringLiteral("profileContent"))->isVisible());
+    QTRY_COMPARE(harness.find(QStringLiteral("homePanel"))->property("slide").toDouble(), 0.0);
 
     // A username, checked against the server 450 ms after the last key, and a last name.
     const QString username = QStringLiteral("alice_%1").arg(alice.userId);
@@ -118,9 +125,9 @@ private slots:
     QVERIFY(conversation);
     QTRY_COMPARE(conversation->ownAvatarSource(), QUrl(server.baseUrl() + address));
 
-    // Back to the home screen, where the conversation is still open.
-    harness.click(harness.find(QStringLiteral("titleBarBack")));
-    QTRY_COMPARE(alice.t.router.currentPath(), QStringLiteral("/home"));
+    // The panel closes over the home screen, where the conversation is still open.
+    harness.click(harness.find(QStringLiteral("profileCloseButton")));
+    QVERIFY(!layout->overlayOpen());
     QVERIFY(conversation);
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join('\n')));
     QVERIFY2(bobApp.harness().warnings().isEmpty(), qPrintable(bobApp.harness().warnings().join('\n')));

@@ -8,6 +8,7 @@
 #include "chats_list_state.h"
 #include "chats_realtime_handler.h"
 #include "chats_screen_state.h"
+#include "conversation_client.h"
 #include "dialog_ordering.h"
 #include "home_screen_state.h"
 #include "reference_server.h"
@@ -25,18 +26,6 @@
 
 namespace {
 
-template <typename T> std::optional<T> await(QCoro::Task<T> task) {
-  auto outcome = startTask(std::move(task));
-  if (!QTest::qWaitFor([&] { return outcome->done; }, 10000) || outcome->error)
-    return std::nullopt;
-  return outcome->value;
-}
-
-bool awaitDone(QCoro::Task<> task) {
-  auto outcome = startTask(std::move(task));
-  return QTest::qWaitFor([&] { return outcome->done; }, 10000) && !outcome->error;
-}
-
 QString newAccountKey() {
   QString key;
   for (int i = 0; i < 64; ++i)
@@ -52,9 +41,9 @@ struct Account {
 std::optional<Account> newUser(const AppContext &context, const QString &firstName) {
   const AuthApi api(context);
   const QString key = newAccountKey();
-  if (!await(api.ensureUser(key)))
+  if (!awaitValue(api.ensureUser(key)))
     return std::nullopt;
-  const std::optional<UserProfile> user = await(api.completeProfile(key, firstName, std::nullopt));
+  const std::optional<UserProfile> user = awaitValue(api.completeProfile(key, firstName, std::nullopt));
   return user ? std::optional<Account>({user->userId(), key}) : std::nullopt;
 }
 
@@ -97,8 +86,8 @@ private slots:
         harness.loadWithProperties(appViewUrl("App", "Main"), {{QStringLiteral("app"), QVariant::fromValue(&app)}}));
     auto *home = qobject_cast<HomeScreenState *>(t.router.currentState());
     QVERIFY(home);
-    QTRY_VERIFY(qobject_cast<ChatsScreenState *>(home->bodyState()));
-    auto *chats = qobject_cast<ChatsScreenState *>(home->bodyState());
+    QTRY_VERIFY(dialogListOf(*home));
+    auto *chats = dialogListOf(*home);
     QTRY_COMPARE(chats->list()->dialogs().size(), 1);
     QTRY_COMPARE(realtime.state(), ChatRealtimeService::State::Open);
     QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Вы: Как дела?")));
