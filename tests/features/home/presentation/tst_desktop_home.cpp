@@ -313,6 +313,32 @@ private slots:
     QCOMPARE(f.harness->warnings(), QStringList());
   }
 
+  void withAnOverlayOpenTypingNeverReachesTheConversation() {
+    HomeLayoutFixture f;
+    QVERIFY(f.start());
+    f.click(QStringLiteral("dialog-item-7"));
+    QTRY_VERIFY(f.find(QStringLiteral("composerField")) && f.find(QStringLiteral("composerField"))->isVisible());
+    QQuickItem *composer = f.find(QStringLiteral("composerField"));
+    f.harness->click(composer);
+    typeText(f.harness->view(), QStringLiteral("Ок"));
+    QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок"));
+
+    f.desktop()->openProfile();
+    QTRY_VERIFY(f.desktop()->panelState() && !f.desktop()->panelState()->property("loading").toBool());
+    for (int i = 0; i < 8; ++i) {
+      typeText(f.harness->view(), QStringLiteral("z"));
+      f.key(Qt::Key_Tab);
+      QVERIFY(!f.isInside(f.focused(), QStringLiteral("menuEscapeGuard")));
+    }
+    f.key(Qt::Key_Return);
+    QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок"));
+    // Closed again, the keyboard goes back where it was.
+    f.desktop()->closeAll();
+    QTRY_COMPARE(f.focused(), composer);
+    typeText(f.harness->view(), QStringLiteral("!"));
+    QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок!"));
+  }
+
   void anEmptyVersionLeavesOnlyTheProgramName() {
     HomeLayoutFixture f;
     f.t.platform.appInfo = std::make_unique<VersionlessAppInfo>();

@@ -180,6 +180,10 @@ private slots:
     QCOMPARE(label->property("color").value<QColor>(), QColor(0xAA, 0x73, 0x78));
     for (QQuickItem *button : endButtons)
       QVERIFY(!button->isEnabled());
+    // A disabled strip does not light up.
+    harness.hover(strip);
+    QTest::qWait(250);
+    QCOMPARE(harness.find(QStringLiteral("deviceActionCard"))->property("t").toDouble(), 0.0);
     // Nothing else starts meanwhile.
     s->terminateOthers();
     s->terminate(QStringLiteral("S-mac"));
@@ -221,6 +225,7 @@ private slots:
     QQuickItem *strip = harness.find(QStringLiteral("terminateOthersStrip"));
     const double restingHeight = card->implicitHeight();
     const double restingStrip = strip->height();
+    QTest::mouseMove(harness.view(), QPoint(5, 740)); // from outside, wherever the pointer was
     harness.hover(strip);
     QTRY_COMPARE(card->property("t").toDouble(), 1.0);
     // The strip grows into the margin below it; the card keeps its height.
