@@ -44,7 +44,7 @@ struct Account {
 
 // The application of one installation: routes, root view and realtime connection.
 struct Installation {
-  explicit Installation(const QString &baseUrl) : t(baseUrl), realtime(&t.clock, t.context.api) {
+  explicit Installation(const QString &baseUrl) : t(baseUrl), realtime(&t.clock, t.context.api, &t.credentials) {
     t.context.realtime = &realtime;
     registerRoutes(t.router, t.context);
     app = std::make_unique<ZentrelApp>(&t.router);
