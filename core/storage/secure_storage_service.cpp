@@ -10,26 +10,37 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <memory>
 
 namespace {
 
 // Coroutines of their own with the store as a parameter, so a running operation never reads
-// the service object.
-SecureKeyValueStore &require(SecureKeyValueStore *store) {
-  if (!store)
-    throw SecureStoreError("secure storage is unavailable");
-  return *store;
+// the service object. The store comes with its lifetime: an operation still running when the
+// store goes (the application shutting down) fails instead of using it.
+struct StoreRef {
+  SecureKeyValueStore *store;
+  std::weak_ptr<const void> alive;
+};
+
+StoreRef refTo(SecureKeyValueStore *store) {
+  return {store, store ? store->lifetime() : std::weak_ptr<const void>()};
 }
 
-QCoro::Task<std::optional<QString>> readKey(SecureKeyValueStore *store, QString key) {
+SecureKeyValueStore &require(const StoreRef &ref) {
+  if (!ref.store || ref.alive.expired())
+    throw SecureStoreError("secure storage is unavailable");
+  return *ref.store;
+}
+
+QCoro::Task<std::optional<QString>> readKey(StoreRef store, QString key) {
   co_return co_await require(store).read(key);
 }
 
-QCoro::Task<> writeKey(SecureKeyValueStore *store, QString key, QString value) {
+QCoro::Task<> writeKey(StoreRef store, QString key, QString value) {
   co_await require(store).write(key, value);
 }
 
-QCoro::Task<> removeKey(SecureKeyValueStore *store, QString key) {
+QCoro::Task<> removeKey(StoreRef store, QString key) {
   co_await require(store).remove(key);
 }
 
@@ -40,7 +51,7 @@ bool isAccountKey(const QString &key) {
 // The credentials may be gone by the time the store answers (the application shutting down).
 using CredentialsRef = QPointer<AccountCredentials>;
 
-QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials,
+QCoro::Task<std::optional<QString>> readKeyNoting(StoreRef store, CredentialsRef credentials,
                                                   QString key) {
   std::optional<QString> value = co_await readKey(store, key);
   if (credentials && isAccountKey(key))
@@ -48,25 +59,25 @@ QCoro::Task<std::optional<QString>> readKeyNoting(SecureKeyValueStore *store, Cr
   co_return value;
 }
 
-QCoro::Task<> writeKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials, QString key, QString value) {
+QCoro::Task<> writeKeyNoting(StoreRef store, CredentialsRef credentials, QString key, QString value) {
   co_await writeKey(store, key, value);
   if (credentials && isAccountKey(key))
     credentials->setAccountKey(value);
 }
 
-QCoro::Task<> removeKeyNoting(SecureKeyValueStore *store, CredentialsRef credentials, QString key) {
+QCoro::Task<> removeKeyNoting(StoreRef store, CredentialsRef credentials, QString key) {
   // Forgotten first: after a sign-out starts, nothing more goes out signed.
   if (credentials && isAccountKey(key))
     credentials->setAccountKey(std::nullopt);
   co_await removeKey(store, key);
 }
 
-QCoro::Task<std::optional<qint64>> readUserIdFrom(SecureKeyValueStore *store) {
+QCoro::Task<std::optional<qint64>> readUserIdFrom(StoreRef store) {
   const std::optional<QString> text = co_await readKey(store, QLatin1String(SecureStorageService::kUserIdKey));
   co_return text ? SecureStorageService::parseUserId(*text) : std::nullopt;
 }
 
-QCoro::Task<std::optional<bool>> readShowOnlineStatusFrom(SecureKeyValueStore *store) {
+QCoro::Task<std::optional<bool>> readShowOnlineStatusFrom(StoreRef store) {
   const std::optional<QString> text =
       co_await readKey(store, QLatin1String(SecureStorageService::kShowOnlineStatusKey));
   if (!text)
@@ -74,18 +85,19 @@ QCoro::Task<std::optional<bool>> readShowOnlineStatusFrom(SecureKeyValueStore *s
   co_return *text == QLatin1String("true");
 }
 
-QCoro::Task<QString> ensureSessionIdIn(SecureKeyValueStore *store, Clock *clock) {
+QCoro::Task<QString> ensureSessionIdIn(StoreRef store, Clock *clock) {
   const QString key = QLatin1String(SecureStorageService::kSessionIdKey);
+  // Read before the first wait: the clock may be gone by the time the store answers.
+  const qint64 now = clock ? clock->nowMicroseconds() : SystemClock().nowMicroseconds();
   const std::optional<QString> existing = co_await readKey(store, key);
   if (existing && !existing->isEmpty())
     co_return *existing;
-  const qint64 now = clock ? clock->nowMicroseconds() : SystemClock().nowMicroseconds();
   const QString created = SecureStorageService::newSessionId(now);
   co_await writeKey(store, key, created);
   co_return created;
 }
 
-QCoro::Task<> clearAuthSessionIn(SecureKeyValueStore *store, CredentialsRef credentials) {
+QCoro::Task<> clearAuthSessionIn(StoreRef store, CredentialsRef credentials) {
   static constexpr std::array keys = {
       SecureStorageService::kPhraseKey,   SecureStorageService::kAccountKeyKey, SecureStorageService::kUserIdKey,
       SecureStorageService::kUsernameKey, SecureStorageService::kFirstNameKey,  SecureStorageService::kLastNameKey,
@@ -105,74 +117,74 @@ SecureStorageService::SecureStorageService(SecureKeyValueStore *store, Clock *cl
     : m_store(store), m_clock(clock), m_credentials(credentials) {}
 
 QCoro::Task<> SecureStorageService::savePhrase(const QString &phrase) const {
-  return writeKey(m_store, QLatin1String(kPhraseKey), phrase);
+  return writeKey(refTo(m_store), QLatin1String(kPhraseKey), phrase);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readPhrase() const {
-  return readKey(m_store, QLatin1String(kPhraseKey));
+  return readKey(refTo(m_store), QLatin1String(kPhraseKey));
 }
 QCoro::Task<> SecureStorageService::saveAccountKey(const QString &accountKey) const {
-  return writeKeyNoting(m_store, m_credentials, QLatin1String(kAccountKeyKey), accountKey);
+  return writeKeyNoting(refTo(m_store), m_credentials, QLatin1String(kAccountKeyKey), accountKey);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readAccountKey() const {
-  return readKeyNoting(m_store, m_credentials, QLatin1String(kAccountKeyKey));
+  return readKeyNoting(refTo(m_store), m_credentials, QLatin1String(kAccountKeyKey));
 }
 QCoro::Task<> SecureStorageService::saveUserId(qint64 userId) const {
-  return writeKey(m_store, QLatin1String(kUserIdKey), QString::number(userId));
+  return writeKey(refTo(m_store), QLatin1String(kUserIdKey), QString::number(userId));
 }
 QCoro::Task<std::optional<qint64>> SecureStorageService::readUserId() const {
-  return readUserIdFrom(m_store);
+  return readUserIdFrom(refTo(m_store));
 }
 QCoro::Task<> SecureStorageService::saveUsername(const QString &username) const {
-  return writeKey(m_store, QLatin1String(kUsernameKey), username);
+  return writeKey(refTo(m_store), QLatin1String(kUsernameKey), username);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readUsername() const {
-  return readKey(m_store, QLatin1String(kUsernameKey));
+  return readKey(refTo(m_store), QLatin1String(kUsernameKey));
 }
 QCoro::Task<> SecureStorageService::saveFirstName(const QString &firstName) const {
-  return writeKey(m_store, QLatin1String(kFirstNameKey), firstName);
+  return writeKey(refTo(m_store), QLatin1String(kFirstNameKey), firstName);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readFirstName() const {
-  return readKey(m_store, QLatin1String(kFirstNameKey));
+  return readKey(refTo(m_store), QLatin1String(kFirstNameKey));
 }
 QCoro::Task<> SecureStorageService::saveLastName(const QString &lastName) const {
-  return writeKey(m_store, QLatin1String(kLastNameKey), lastName);
+  return writeKey(refTo(m_store), QLatin1String(kLastNameKey), lastName);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readLastName() const {
-  return readKey(m_store, QLatin1String(kLastNameKey));
+  return readKey(refTo(m_store), QLatin1String(kLastNameKey));
 }
 QCoro::Task<> SecureStorageService::saveAvatar(const QString &avatar) const {
-  return writeKey(m_store, QLatin1String(kAvatarKey), avatar);
+  return writeKey(refTo(m_store), QLatin1String(kAvatarKey), avatar);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readAvatar() const {
-  return readKey(m_store, QLatin1String(kAvatarKey));
+  return readKey(refTo(m_store), QLatin1String(kAvatarKey));
 }
 QCoro::Task<> SecureStorageService::saveSessionId(const QString &sessionId) const {
-  return writeKey(m_store, QLatin1String(kSessionIdKey), sessionId);
+  return writeKey(refTo(m_store), QLatin1String(kSessionIdKey), sessionId);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readSessionId() const {
-  return readKey(m_store, QLatin1String(kSessionIdKey));
+  return readKey(refTo(m_store), QLatin1String(kSessionIdKey));
 }
 QCoro::Task<QString> SecureStorageService::ensureSessionId() const {
-  return ensureSessionIdIn(m_store, m_clock);
+  return ensureSessionIdIn(refTo(m_store), m_clock);
 }
 QCoro::Task<> SecureStorageService::saveShowOnlineStatus(bool show) const {
-  return writeKey(m_store, QLatin1String(kShowOnlineStatusKey),
+  return writeKey(refTo(m_store), QLatin1String(kShowOnlineStatusKey),
                   show ? QStringLiteral("true") : QStringLiteral("false"));
 }
 QCoro::Task<std::optional<bool>> SecureStorageService::readShowOnlineStatus() const {
-  return readShowOnlineStatusFrom(m_store);
+  return readShowOnlineStatusFrom(refTo(m_store));
 }
 QCoro::Task<> SecureStorageService::writeValue(const QString &key, const QString &value) const {
-  return writeKeyNoting(m_store, m_credentials, key, value);
+  return writeKeyNoting(refTo(m_store), m_credentials, key, value);
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readValue(const QString &key) const {
-  return readKeyNoting(m_store, m_credentials, key);
+  return readKeyNoting(refTo(m_store), m_credentials, key);
 }
 QCoro::Task<> SecureStorageService::deleteValue(const QString &key) const {
-  return removeKeyNoting(m_store, m_credentials, key);
+  return removeKeyNoting(refTo(m_store), m_credentials, key);
 }
 QCoro::Task<> SecureStorageService::clearAuthSession() const {
-  return clearAuthSessionIn(m_store, m_credentials);
+  return clearAuthSessionIn(refTo(m_store), m_credentials);
 }
 
 QString SecureStorageService::newSessionId(qint64 microsSinceEpoch) {

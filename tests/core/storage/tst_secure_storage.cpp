@@ -256,6 +256,19 @@ private slots:
     QVERIFY(!outcome->value->isEmpty());
   }
 
+  void aStoreGoneMidwayFailsTheOperationInsteadOfUsingIt() {
+    // Shutdown: the store and the clock go while the first read is still with the keychain.
+    auto gone = std::make_unique<KeychainSecureStore>(TestContext::uniqueKeychainService());
+    auto clock = std::make_unique<ManualClock>();
+    auto outcome = startTask(SecureStorageService(gone.get(), clock.get()).ensureSessionId());
+    QVERIFY(!outcome->done);
+    gone.reset();
+    clock.reset();
+    QTRY_VERIFY(outcome->done);
+    QVERIFY(outcome->error);
+    QVERIFY_THROWS_EXCEPTION(SecureStoreError, std::rethrow_exception(outcome->error));
+  }
+
   void newSessionIdForm() {
     const QString id = SecureStorageService::newSessionId(1700000000123000);
     QVERIFY2(QRegularExpression(QStringLiteral("^1700000000123000-(0|[1-9]\\d*)-(0|[1-9]\\d*)$")).match(id).hasMatch(),

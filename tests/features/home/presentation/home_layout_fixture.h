@@ -38,8 +38,10 @@ struct HomeLayoutFixture {
     if (!awaitDone(storage.saveUserId(42)) || !awaitDone(storage.saveFirstName(QStringLiteral("Анна"))) ||
         !awaitDone(storage.saveLastName(QStringLiteral("Иванова"))) ||
         !awaitDone(storage.saveUsername(QStringLiteral("anna"))) || !awaitDone(storage.saveAvatar(QString())) ||
-        !awaitDone(storage.saveSessionId(QStringLiteral("S-here"))))
+        !awaitDone(storage.saveSessionId(QStringLiteral("S-here")))) {
+      qWarning() << "the keychain could not be seeded";
       return false;
+    }
     http.setDefaultReply(ScriptedReply::json("{}"));
     const QList<UserProfile> rows{RowBuilder(7)
                                       .names(QStringLiteral("Борис"))
@@ -65,7 +67,7 @@ struct HomeLayoutFixture {
     const bool shown = home && QTest::qWaitFor([&] {
                          ChatsScreenState *list = dialogListOf(*home);
                          return list && list->list()->dialogs().size() == 2 && !list->list()->reloadInFlight();
-                       });
+                       }, 20000); // the keychain answers slowly on a busy machine
     if (!shown)
       qWarning() << "the home screen did not show its dialogs:" << harness->warnings();
     return shown;

@@ -37,6 +37,8 @@ private slots:
     f.harness->savePng(QStringLiteral("home_mobile_settings_ru"));
     AppLanguage::instance()->setEnglish();
     QVERIFY(f.harness->visibleTexts().contains(QStringLiteral("Log out")));
+    QVERIFY(settings->englishSelected() && !settings->russianSelected());
+    QTest::qWait(250); // the buttons' colours change over 200 ms
     f.harness->savePng(QStringLiteral("home_mobile_settings_en"));
 
     // Choosing the shown tab again keeps its screen; going back makes the list afresh.

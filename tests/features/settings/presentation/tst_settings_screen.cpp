@@ -254,6 +254,7 @@ private slots:
     texts = harness.visibleTexts();
     for (const char *text : {"Settings", "My profile", "Privacy", "Devices", "Language", "Log out"})
       QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+    QTest::qWait(250); // the buttons' colours change over 200 ms
     harness.savePng(QStringLiteral("settings_page_en"));
     // A full page in a desktop-wide window has no profile entry.
     harness.resize(QSize(1000, 800));
