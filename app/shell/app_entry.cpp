@@ -5,8 +5,10 @@
 #include "app_router.h"
 #include "avatar_image_provider.h"
 #include "caret_blink.h"
+#include "chat_drafts.h"
 #include "chat_realtime_service.h"
 #include "clock.h"
+#include "device_preferences.h"
 #include "routes.h"
 #include "secret_clipboard.h"
 #include "zentrel_app.h"
@@ -39,11 +41,15 @@ bool AppEntry::main(QQuickView &view) {
   m_realtime = std::make_unique<ChatRealtimeService>(m_clock.get(), m_context.api, m_credentials.get());
   m_secretClipboard = std::make_unique<SecretClipboard>(&m_platform, m_clock.get());
   m_router = std::make_unique<AppRouter>();
+  m_drafts = std::make_unique<ChatDrafts>(*m_clock, m_platform.appDirectories.get());
+  m_preferences = std::make_unique<DevicePreferences>(m_platform.appDirectories.get());
   m_context.clock = m_clock.get();
   m_context.network = m_network.get();
   m_context.credentials = m_credentials.get();
   m_context.realtime = m_realtime.get();
   m_context.secretClipboard = m_secretClipboard.get();
+  m_context.drafts = m_drafts.get();
+  m_context.preferences = m_preferences.get();
   m_context.navigator = m_router.get();
   m_context.language = AppLanguage::instance();
   m_platform.window = std::make_unique<QtAppWindow>(&view);

@@ -10,7 +10,9 @@
 
 class AccountCredentials;
 class AppRouter;
+class ChatDrafts;
 class ChatRealtimeService;
+class DevicePreferences;
 class QNetworkAccessManager;
 class QQuickView;
 class SecretClipboard;
@@ -45,6 +47,9 @@ private:
   // Outlives the router's screens, which may still stop it while they go away.
   std::unique_ptr<ChatRealtimeService> m_realtime;
   std::unique_ptr<SecretClipboard> m_secretClipboard;
+  // Outlive the screens too: a conversation going away still hands over its draft.
+  std::unique_ptr<ChatDrafts> m_drafts;
+  std::unique_ptr<DevicePreferences> m_preferences;
   std::unique_ptr<AppRouter> m_router;
   std::unique_ptr<ZentrelApp> m_app;
   AppContext m_context;

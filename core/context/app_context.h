@@ -7,8 +7,10 @@
 
 class AccountCredentials;
 class AppLanguage;
+class ChatDrafts;
 class ChatRealtimeService;
 class Clock;
+class DevicePreferences;
 class Navigator;
 class QNetworkAccessManager;
 class SecretClipboard;
@@ -26,6 +28,10 @@ struct AppContext {
   // Copies of the recovery phrase; outlives the screen that copied.
   SecretClipboard *secretClipboard = nullptr;
   AccountCredentials *credentials = nullptr; // the key requests are signed with, once known
+  // Unsent texts of the conversations; without it nothing is kept.
+  ChatDrafts *drafts = nullptr;
+  // Without it every choice is at its default.
+  DevicePreferences *preferences = nullptr;
   ApiConfig api;
   AppSettings settings;
   // One blink cycle of the text carets (the platform's, read by the entry); zero: they stand still.

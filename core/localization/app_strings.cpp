@@ -52,6 +52,7 @@ QString AppStrings::deleteOnlyForMe() const { return pick("Удалить тол
 QString AppStrings::deletePhotoMessage() const { return pick("Фото исчезнет из вашего профиля и у других пользователей", "The photo will be removed from your profile for you and other users"); }
 QString AppStrings::deletePhotoTitle() const { return pick("Удалить аватарку?", "Delete avatar?"); }
 QString AppStrings::destructiveActionWarning() const { return pick("Это нельзя будет отменить.", "This action cannot be undone."); }
+QString AppStrings::draftLabel() const { return pick("Черновик: ", "Draft: "); }
 QString AppStrings::editAction() const { return pick("Изменить", "Edit"); }
 QString AppStrings::editedMessageLabel() const { return pick("изменено", "edited"); }
 QString AppStrings::editingMessage() const { return pick("Редактирование", "Editing message"); }
@@ -75,6 +76,7 @@ QString AppStrings::myProfile() const { return pick("Мой профиль", "My
 QString AppStrings::noDialogsYet() const { return pick("Диалогов пока нет", "No dialogs yet"); }
 QString AppStrings::noSearchResults() const { return pick("Ничего не найдено", "Nothing found"); }
 QString AppStrings::noUsersFound() const { return pick("Пользователи не найдены", "No users found"); }
+QString AppStrings::notifications() const { return pick("Уведомления", "Notifications"); }
 QString AppStrings::onlineText() const { return pick("в сети", "online"); }
 QString AppStrings::pinAction() const { return pick("Закрепить", "Pin"); }
 QString AppStrings::pinMessagePrompt() const { return pick("Закрепить это сообщение?", "Pin this message?"); }

@@ -40,6 +40,7 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString deletePhotoMessage READ deletePhotoMessage NOTIFY changed)
   Q_PROPERTY(QString deletePhotoTitle READ deletePhotoTitle NOTIFY changed)
   Q_PROPERTY(QString destructiveActionWarning READ destructiveActionWarning NOTIFY changed)
+  Q_PROPERTY(QString draftLabel READ draftLabel NOTIFY changed)
   Q_PROPERTY(QString editAction READ editAction NOTIFY changed)
   Q_PROPERTY(QString editedMessageLabel READ editedMessageLabel NOTIFY changed)
   Q_PROPERTY(QString editingMessage READ editingMessage NOTIFY changed)
@@ -63,6 +64,7 @@ class AppStrings : public QObject {
   Q_PROPERTY(QString noDialogsYet READ noDialogsYet NOTIFY changed)
   Q_PROPERTY(QString noSearchResults READ noSearchResults NOTIFY changed)
   Q_PROPERTY(QString noUsersFound READ noUsersFound NOTIFY changed)
+  Q_PROPERTY(QString notifications READ notifications NOTIFY changed)
   Q_PROPERTY(QString onlineText READ onlineText NOTIFY changed)
   Q_PROPERTY(QString pinAction READ pinAction NOTIFY changed)
   Q_PROPERTY(QString pinMessagePrompt READ pinMessagePrompt NOTIFY changed)
@@ -141,6 +143,7 @@ public:
   QString deletePhotoMessage() const;
   QString deletePhotoTitle() const;
   QString destructiveActionWarning() const;
+  QString draftLabel() const;
   QString editAction() const;
   QString editedMessageLabel() const;
   QString editingMessage() const;
@@ -164,6 +167,7 @@ public:
   QString noDialogsYet() const;
   QString noSearchResults() const;
   QString noUsersFound() const;
+  QString notifications() const;
   QString onlineText() const;
   QString pinAction() const;
   QString pinMessagePrompt() const;

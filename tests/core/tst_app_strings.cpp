@@ -36,6 +36,7 @@ static const QuotedText kQuotedTexts[] = {
     {"deletePhotoMessage", "Фото исчезнет из вашего профиля и у других пользователей", "The photo will be removed from your profile for you and other users"},
     {"deletePhotoTitle", "Удалить аватарку?", "Delete avatar?"},
     {"destructiveActionWarning", "Это нельзя будет отменить.", "This action cannot be undone."},
+    {"draftLabel", "Черновик: ", "Draft: "},
     {"editAction", "Изменить", "Edit"},
     {"editedMessageLabel", "изменено", "edited"},
     {"editingMessage", "Редактирование", "Editing message"},
@@ -59,6 +60,7 @@ static const QuotedText kQuotedTexts[] = {
     {"noDialogsYet", "Диалогов пока нет", "No dialogs yet"},
     {"noSearchResults", "Ничего не найдено", "Nothing found"},
     {"noUsersFound", "Пользователи не найдены", "No users found"},
+    {"notifications", "Уведомления", "Notifications"},
     {"onlineText", "в сети", "online"},
     {"pinAction", "Закрепить", "Pin"},
     {"pinMessagePrompt", "Закрепить это сообщение?", "Pin this message?"},
@@ -135,9 +137,10 @@ private slots:
       russian << ru;
     }
     // The 73 keys without a parameter are properties, and so are the three onboarding messages
-    // (invalid phrase, secure storage unavailable, retry), the connection line and the 14 names
-    // of icon-only controls; the 11 keys with one are operations.
-    QCOMPARE(keys, 91);
+    // (invalid phrase, secure storage unavailable, retry), the connection line, the 14 names of
+    // icon-only controls, the draft label and the notifications setting; the 11 keys with one are
+    // operations.
+    QCOMPARE(keys, 93);
     AppLanguage::instance()->setEnglish();
     int i = 0;
     for (int k = meta->propertyOffset(); k < meta->propertyCount(); ++k) {

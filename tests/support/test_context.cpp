@@ -21,6 +21,10 @@ TestContext::TestContext(const QString &serverBaseUrl) {
   context.language = AppLanguage::instance();
   context.platform = &platform;
   context.secretClipboard = &secretClipboard;
+  drafts = std::make_unique<ChatDrafts>(clock, platform.appDirectories.get());
+  preferences = std::make_unique<DevicePreferences>(platform.appDirectories.get());
+  context.drafts = drafts.get();
+  context.preferences = preferences.get();
   context.api = ApiConfig::resolve(serverBaseUrl);
   context.settings.updateUrl = QString::fromLatin1(AppSettings::kDefaultUpdateUrl);
 }

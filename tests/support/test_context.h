@@ -3,6 +3,8 @@
 #include "account_credentials.h"
 #include "app_context.h"
 #include "app_router.h"
+#include "chat_drafts.h"
+#include "device_preferences.h"
 #include "manual_clock.h"
 #include "platform_services.h"
 #include "secret_clipboard.h"
@@ -40,4 +42,7 @@ public:
   SecretClipboard secretClipboard{&platform, &clock};
   QTemporaryDir dataDir;
   RecordingUrlLauncher *urlLauncher = nullptr;
+  // After the directory, so what they still write at the end lands in it.
+  std::unique_ptr<ChatDrafts> drafts;
+  std::unique_ptr<DevicePreferences> preferences;
 };

@@ -213,8 +213,9 @@ void ChatComposer::beginReply(const ChatMessage &message) {
 
 void ChatComposer::beginEdit(const ChatMessage &message) {
   const QString body = MessageMarkup::parseMessagePayload(message.text()).text;
-  replaceText(body, int(body.size()));
+  // Editing first, so the message's text never counts as what the user typed.
   setTargets(std::nullopt, message);
+  replaceText(body, int(body.size()));
   m_screen.clearSelection();
   requestInputFocus();
 }

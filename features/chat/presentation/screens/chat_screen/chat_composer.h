@@ -67,6 +67,8 @@ public:
   // Drops the failed part with this pending id, and the parts after it, from the list unsent.
   Q_INVOKABLE void discardFailedMessage(qint64 pendingId);
 
+  // Puts a kept text into the field, the cursor at its end.
+  void restoreText(const QString &text) { replaceText(text, int(text.size())); }
   void beginReply(const ChatMessage &message);
   void beginEdit(const ChatMessage &message);
   Q_INVOKABLE void clearComposerMode();

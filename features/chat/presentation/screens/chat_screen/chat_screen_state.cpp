@@ -3,6 +3,7 @@
 #include "app_language.h"
 #include "caret_blink.h"
 #include "chat_composer.h"
+#include "composer_draft.h"
 #include "message_menu.h"
 #include "chat_header_state.h"
 #include "chat_message_store.h"
@@ -31,6 +32,7 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_store = std::make_unique<ChatMessageStore>(*this);
   m_header = std::make_unique<ChatHeaderState>(*context.clock, static_cast<const ChatHeaderSource &>(*this));
   m_composer = std::make_unique<ChatComposer>(*this);
+  m_draft = std::make_unique<ComposerDraft>(context.drafts, *m_composer, m_params.peerUserId);
   m_caret = std::make_unique<CaretBlink>(*context.clock, context.caretFlashTime);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
   m_voice = std::make_unique<ChatVoice>(*this);
@@ -129,6 +131,8 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
   ++m_generation;
   m_realtime->resetForPeerChange();
   m_voice->resetForPeerChange();
+  // Before the edit is dropped, so an edited text is not taken for the old dialog's draft.
+  m_draft->open(m_ownUserId, m_params.peerUserId);
   m_composer->resetForPeerChange();
   m_selectedMessageIds.clear();
   m_messages->setSelectedMessageIds({});
@@ -226,6 +230,7 @@ void ChatScreenState::setOwnUserId(std::optional<qint64> ownUserId) {
   if (ownUserId == m_ownUserId)
     return;
   m_ownUserId = ownUserId;
+  m_draft->open(ownUserId, m_params.peerUserId);
   m_messages->setOwnUserId(ownUserId);
   m_messages->setParticipants(participants(), isRu());
   emit participantsChanged();

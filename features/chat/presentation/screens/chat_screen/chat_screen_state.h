@@ -19,6 +19,7 @@
 
 class CaretBlink;
 class ChatComposer;
+class ComposerDraft;
 class ChatHeaderState;
 class FrameClock;
 class ChatVoice;
@@ -205,6 +206,7 @@ private:
   std::unique_ptr<ChatMessageStore> m_store;
   std::unique_ptr<ChatHeaderState> m_header;
   std::unique_ptr<ChatComposer> m_composer;
+  std::unique_ptr<ComposerDraft> m_draft;
   std::unique_ptr<CaretBlink> m_caret;
   std::unique_ptr<ChatRealtimeHandler> m_realtime;
   std::unique_ptr<ChatVoice> m_voice;

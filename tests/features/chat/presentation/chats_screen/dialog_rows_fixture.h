@@ -93,6 +93,8 @@ public:
   bool presenceKnown() const override { return presence; }
   QDateTime now() const override { return clockNow; }
   QUrl avatarSource(const UserProfile &row) const override { return QUrl(row.avatarUrl().value_or(QString())); }
+  QHash<qint64, QString> drafts;
+  QString draftText(qint64 userId) const override { return drafts.value(userId); }
 };
 
 inline QList<qint64> idsOf(const DialogRows &rows) {

@@ -11,6 +11,7 @@
 #include "chats_screen_state.h"
 #include "conversation_client.h"
 #include "desktop_notifications.h"
+#include "device_preferences.h"
 #include "dialog_ordering.h"
 #include "launcher_badge.h"
 #include "message_markup.h"
@@ -164,6 +165,18 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(chats()->list()->dialogs()[0]->lastMessageText() == text, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_notifier->busy(), kWaitMs);
     QCOMPARE(m_daemon.displayedCount(), 0);
+  }
+
+  void theSettingTurnsThemOffAndOnAgain() {
+    chats()->clearSelection();
+    m_window->active = false;
+    DevicePreferences &preferences = *m_bob->t.preferences;
+    preferences.setNotificationsEnabled(false);
+    QVERIFY(deliver(*m_alice, QStringLiteral("Не видно")));
+    QCOMPARE(m_daemon.displayedCount(), 0);
+    preferences.setNotificationsEnabled(true);
+    QVERIFY(deliver(*m_alice, QStringLiteral("Снова видно")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_daemon.displayedCount(), 1, kWaitMs);
   }
 
   void theBodyIsThePreviewWithoutMarkersAndOneNotificationPerDialog() {

@@ -260,6 +260,8 @@ QVariant DialogListModel::data(const QModelIndex &index, int role) const {
     return DialogRowFormat::dialogPreviewText(row, me, strings);
   case IsForwardedRole:
     return DialogRowFormat::isForwardedLastMessage(row);
+  case DraftTextRole:
+    return DialogRowFormat::draftPreview(m_context->draftText(row.userId()));
   case TimeTextRole:
     return DialogRowFormat::formatDialogTime(row.lastMessageAt(), m_context->now());
   case DeliveryStatusRole:
@@ -294,6 +296,7 @@ QHash<int, QByteArray> DialogListModel::roleNames() const {
       {IsOnlineRole, "isOnline"},
       {PreviewTextRole, "previewText"},
       {IsForwardedRole, "isForwarded"},
+      {DraftTextRole, "draftText"},
       {TimeTextRole, "timeText"},
       {DeliveryStatusRole, "deliveryStatus"},
       {UnreadCountRole, "unreadCount"},

@@ -39,6 +39,7 @@ public:
     IsTypingRole,
     SearchStatusRole,
     IsSearchStatusOnlineRole,
+    DraftTextRole,
   };
   Q_ENUM(Role)
 
@@ -48,6 +49,7 @@ public:
   static QList<int> languageRoles() { return {TitleRole, PreviewTextRole, SearchStatusRole}; }
   static QList<int> layoutRoles() { return {ShowUnreadBadgeRole}; }
   static QList<int> presenceRoles() { return {IsOnlineRole}; }
+  static QList<int> draftRoles() { return {DraftTextRole}; }
 
   explicit DialogListModel(const DialogRowContext *context, QObject *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -21,4 +22,6 @@ public:
   virtual QDateTime now() const = 0;
   // The avatar address made safe to load (empty when it is not).
   virtual QUrl avatarSource(const UserProfile &row) const = 0;
+  // What the user typed in the dialog and has not sent; empty when nothing.
+  virtual QString draftText(qint64 userId) const = 0;
 };

@@ -69,6 +69,13 @@ QString DialogRowFormat::buildLastMessagePreview(const UserProfile &row, std::op
   return preview;
 }
 
+QString DialogRowFormat::draftPreview(const QString &draft) {
+  QString line = draft.simplified();
+  if (line.size() > kPreviewLength)
+    line = leftWhole(line, kPreviewLength) + QStringLiteral("…");
+  return line;
+}
+
 QString DialogRowFormat::dialogPreviewText(const UserProfile &row, std::optional<qint64> currentUserId,
                                            const AppStrings &strings) {
   const QString preview = buildLastMessagePreview(row, currentUserId, strings);

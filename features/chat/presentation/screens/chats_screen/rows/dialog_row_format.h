@@ -33,6 +33,8 @@ public:
   static QString dialogPreviewText(const UserProfile &row, std::optional<qint64> currentUserId,
                                    const AppStrings &strings);
   static bool isForwardedLastMessage(const UserProfile &row);
+  // A draft as the row shows it after its label: on one line, cut like the preview.
+  static QString draftPreview(const QString &draft);
   static Status dialogStatus(const UserProfile &row, std::optional<qint64> currentUserId);
   static QString statusName(Status status);
   static bool shouldShowUnreadBadge(const UserProfile &row, bool desktopLayout, std::optional<qint64> selectedUserId);

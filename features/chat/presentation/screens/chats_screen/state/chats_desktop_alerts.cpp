@@ -53,7 +53,7 @@ void ChatsDesktopAlerts::updateUnread(const DialogRows &rows) {
 }
 
 void ChatsDesktopAlerts::messageReceived(const DialogRow &row, std::optional<qint64> currentUserId) {
-  if (!m_desktop.notifications)
+  if (!m_desktop.notifications || (m_desktop.preferences && !m_desktop.preferences->notificationsEnabled()))
     return;
   const bool active = m_desktop.window && m_desktop.window->isActive();
   if (!shouldNotify(active, m_openPeer ? m_openPeer() : std::nullopt, row.userId()))

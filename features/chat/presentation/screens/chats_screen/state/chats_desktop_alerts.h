@@ -11,6 +11,7 @@
 
 #include "app_window.h"
 #include "desktop_notifications.h"
+#include "device_preferences.h"
 #include "launcher_badge.h"
 
 class AppStrings;
@@ -29,6 +30,8 @@ public:
     QPointer<AppWindow> window;
     QPointer<DesktopNotifications> notifications;
     QPointer<LauncherBadge> badge;
+    // The user's choice; without it notifications are on.
+    QPointer<DevicePreferences> preferences;
   };
 
   // `openPeer` names the dialog on screen (none while the list is); `openDialog` opens one.

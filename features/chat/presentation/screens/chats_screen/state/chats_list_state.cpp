@@ -1,6 +1,7 @@
 #include "chats_list_state.h"
 
 #include "api_config.h"
+#include "chat_drafts.h"
 #include "chat_realtime_service.h"
 #include "clock.h"
 #include "dialog_ordering.h"
@@ -14,7 +15,15 @@
 
 ChatsListState::ChatsListState(const AppContext &context, QObject *parent)
     : QObject(parent), m_context(context), m_api(context), m_dialogsModel(this), m_pinnedModel(this),
-      m_unpinnedModel(this), m_searchModel(this) {}
+      m_unpinnedModel(this), m_searchModel(this) {
+  if (context.drafts)
+    connect(context.drafts, &ChatDrafts::changed, this, [this](qint64 ownUserId, qint64 peerUserId) {
+      if (ownUserId != m_currentUserId)
+        return;
+      for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
+        model->refreshUser(peerUserId, DialogListModel::draftRoles());
+    });
+}
 
 ChatsListState::~ChatsListState() = default;
 
@@ -336,6 +345,10 @@ QUrl ChatsListState::avatarSource(const UserProfile &row) const {
 void ChatsListState::refreshPresence() {
   for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
     model->refreshAll(DialogListModel::presenceRoles());
+}
+
+QString ChatsListState::draftText(qint64 userId) const {
+  return m_context.drafts && m_currentUserId ? m_context.drafts->text(*m_currentUserId, userId) : QString();
 }
 
 void ChatsListState::refreshTexts() {

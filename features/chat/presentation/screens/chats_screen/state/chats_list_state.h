@@ -112,6 +112,7 @@ public:
   void setTypingMark(qint64 userId, bool typing);
   QDateTime now() const override;
   QUrl avatarSource(const UserProfile &row) const override;
+  QString draftText(qint64 userId) const override;
   // Re-renders every row, for a language switch.
   void refreshTexts();
   // Re-renders the presence of every row, when it becomes known or unknown.

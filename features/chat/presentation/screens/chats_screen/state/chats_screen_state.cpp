@@ -30,7 +30,7 @@ ChatsScreenState::ChatsScreenState(const AppContext &context, ChatsScreenControl
       m_alerts(new ChatsDesktopAlerts(
           context.platform ? ChatsDesktopAlerts::Desktop{context.platform->window.get(),
                                                          context.platform->notifications.get(),
-                                                         context.platform->launcherBadge.get()}
+                                                         context.platform->launcherBadge.get(), context.preferences}
                            : ChatsDesktopAlerts::Desktop{},
           [this] { return openPeer(); }, [this](qint64 userId) { openDialog(userId); }, this)),
       m_frameClock(new FrameClock(*context.clock, this)),

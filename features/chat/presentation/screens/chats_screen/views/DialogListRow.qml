@@ -15,6 +15,8 @@ Item {
     required property bool isOnline
     required property string previewText
     required property bool isForwarded
+    // What was typed here and not sent; it takes the preview's place.
+    required property string draftText
     required property string timeText
     required property string deliveryStatus
     required property string badgeText
@@ -135,7 +137,26 @@ Item {
                     visible: root.isTyping
                 }
                 Row {
-                    visible: !root.isTyping
+                    objectName: "dialogDraft"
+                    visible: !root.isTyping && root.draftText !== ""
+                    width: parent.width
+                    Text {
+                        id: draftLabel
+                        text: AppStrings.draftLabel
+                        color: AppTheme.dark.error
+                        font.pixelSize: 13
+                    }
+                    Text {
+                        width: parent.width - draftLabel.implicitWidth
+                        text: root.draftText
+                        color: AppTheme.dark.muted
+                        font.pixelSize: 13
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                Row {
+                    visible: !root.isTyping && root.draftText === ""
                     width: parent.width
                     spacing: 3
                     Icon {

@@ -41,6 +41,7 @@ Item {
             required property bool isOnline
             required property string previewText
             required property bool isForwarded
+            required property string draftText
             required property string timeText
             required property string deliveryStatus
             required property string badgeText
@@ -69,6 +70,7 @@ Item {
                 isOnline: slot.isOnline
                 previewText: slot.previewText
                 isForwarded: slot.isForwarded
+                draftText: slot.draftText
                 timeText: slot.timeText
                 deliveryStatus: slot.deliveryStatus
                 badgeText: slot.badgeText
