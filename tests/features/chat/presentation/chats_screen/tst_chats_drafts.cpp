@@ -156,12 +156,12 @@ private slots:
     TestContext &t = m_me->t;
     const std::optional<QString> path = t.drafts->filePath(m_me->userId);
     t.drafts.reset();
-    QVERIFY(path && QFile::exists(*path));
-    QCOMPARE(QFile::permissions(*path) & 0x0077, QFileDevice::Permissions());
     t.drafts = std::make_unique<ChatDrafts>(t.clock, t.platform.appDirectories.get());
     t.context.drafts = t.drafts.get();
-
-    QVERIFY(startApp());
+    const bool started = startApp();
+    QVERIFY(path && QFile::exists(*path));
+    QCOMPARE(QFile::permissions(*path) & 0x0077, QFileDevice::Permissions());
+    QVERIFY(started);
     QTRY_COMPARE_WITH_TIMEOUT(rowDraft(boris), std::optional<QString>(QStringLiteral("Draft: for later")), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(rowDraft(m_anna->userId), std::optional<QString>(QStringLiteral("Draft: half a reply!")), kWaitMs);
     QQuickItem *field = openWithFocus(boris);
@@ -171,6 +171,7 @@ private slots:
   }
 
   void sendingClearsTheDraft() {
+    QVERIFY(m_app);
     const qint64 boris = m_boris->userId;
     QVERIFY(openWithFocus(boris));
     QTRY_COMPARE_WITH_TIMEOUT(conversation()->composer()->text(), QStringLiteral("for later"), kWaitMs);
