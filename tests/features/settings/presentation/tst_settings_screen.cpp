@@ -2,6 +2,7 @@
 #include "app_language.h"
 #include "app_strings.h"
 #include "conversation_client.h"
+#include "device_preferences.h"
 #include "device_sessions_screen_state.h"
 #include "privacy_settings_screen_state.h"
 #include "routes.h"
@@ -222,6 +223,26 @@ private slots:
     QTRY_COMPARE(f.t.router.currentPath(), QStringLiteral("/"));
   }
 
+  void theNotificationsSwitchIsKeptOnTheDevice() {
+    SettingsFixture f;
+    QVERIFY(f.signIn(QStringLiteral("Анна"), QString(), QString()));
+    SettingsScreenState *panel = f.open(true, {[] {}, {}, {}});
+    ViewHarness harness(QSize(430, 760));
+    QVERIFY(harness.load(SettingsScreenState::viewUrl(), panel));
+    QQuickItem *toggle = harness.find(QStringLiteral("notificationsSwitch"));
+    QVERIFY(toggle);
+    QVERIFY(toggle->property("checked").toBool()); // on at first
+    harness.click(toggle);
+    QVERIFY(!f.t.preferences->notificationsEnabled());
+    QVERIFY(!toggle->property("checked").toBool());
+    // The next start reads it back.
+    QVERIFY(!DevicePreferences(f.t.platform.appDirectories.get()).notificationsEnabled());
+    // A change made elsewhere shows, also after the click.
+    f.t.preferences->setNotificationsEnabled(true);
+    QVERIFY(toggle->property("checked").toBool());
+    QCOMPARE(harness.warnings(), QStringList());
+  }
+
   void thePanelHasNoHeadlineNorProfileEntryAndThePageHasBoth() {
     SettingsFixture f;
     QVERIFY(f.signIn(QStringLiteral("Анна"), QStringLiteral("Иванова"), QStringLiteral("anna")));
@@ -232,7 +253,8 @@ private slots:
       const QStringList texts = harness.visibleTexts();
       QCOMPARE(texts.count(QStringLiteral("Настройки")), 1); // the panel's title, no headline
       QVERIFY(!texts.contains(QStringLiteral("Мой профиль")));
-      for (const char *text : {"Конфиденциальность", "Устройства", "Язык", "Русский", "English", "Выйти из аккаунта"})
+      for (const char *text :
+           {"Конфиденциальность", "Устройства", "Язык", "Русский", "English", "Уведомления", "Выйти из аккаунта"})
         QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
       // The sign-out button sits at the bottom of the panel.
       QQuickItem *logout = harness.find(QStringLiteral("logoutButton"));

@@ -4,7 +4,8 @@ import Zentrel.Core
 import Zentrel.Settings
 
 // The settings column: on the full page its title (and on mobile the profile entry), then the
-// privacy and devices entries, the language card and, pushed to the bottom, the sign-out button.
+// privacy and devices entries, the language and notifications cards and, pushed to the bottom, the
+// sign-out button.
 ColumnLayout {
     id: root
 
@@ -54,6 +55,11 @@ ColumnLayout {
     }
     Item { implicitHeight: 16 }
     LanguageCard {
+        Layout.fillWidth: true
+        state: root.state
+    }
+    Item { implicitHeight: 16 }
+    NotificationsCard {
         Layout.fillWidth: true
         state: root.state
     }

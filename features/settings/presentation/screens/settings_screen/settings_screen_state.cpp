@@ -2,6 +2,7 @@
 
 #include "app_language.h"
 #include "app_strings.h"
+#include "device_preferences.h"
 #include "device_sessions_screen_state.h"
 #include "dropped_task.h"
 #include "navigator.h"
@@ -15,10 +16,22 @@ SettingsScreenState::SettingsScreenState(const AppContext &context, bool embedde
       m_message(context.clock) {
   if (m_context.language)
     connect(m_context.language, &AppLanguage::localeChanged, this, &SettingsScreenState::languageChanged);
+  if (m_context.preferences)
+    connect(m_context.preferences, &DevicePreferences::notificationsEnabledChanged, this,
+            &SettingsScreenState::notificationsEnabledChanged);
   runDropped(loadPreview());
 }
 
 SettingsScreenState::~SettingsScreenState() = default;
+
+bool SettingsScreenState::notificationsEnabled() const {
+  return !m_context.preferences || m_context.preferences->notificationsEnabled();
+}
+
+void SettingsScreenState::setNotificationsEnabled(bool enabled) {
+  if (m_context.preferences)
+    m_context.preferences->setNotificationsEnabled(enabled);
+}
 
 QString SettingsScreenState::profileTitle(const QString &firstName, const QString &lastName, const QString &username) {
   const QString name = (firstName + QLatin1Char(' ') + lastName).trimmed();

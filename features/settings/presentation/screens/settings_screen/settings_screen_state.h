@@ -29,6 +29,9 @@ class SettingsScreenState : public QObject {
   Q_PROPERTY(bool russianSelected READ russianSelected NOTIFY languageChanged)
   Q_PROPERTY(bool englishSelected READ englishSelected NOTIFY languageChanged)
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY signingOutChanged)
+  // Message notifications on this device (on without stored preferences).
+  Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY
+                 notificationsEnabledChanged)
   Q_PROPERTY(ScreenMessage *message READ message CONSTANT)
 
 public:
@@ -59,6 +62,8 @@ public:
   bool russianSelected() const;
   bool englishSelected() const;
   bool signingOut() const { return m_signingOut; }
+  bool notificationsEnabled() const;
+  void setNotificationsEnabled(bool enabled);
   ScreenMessage *message() { return &m_message; }
 
   // Run on creation and again when the pushed profile page is closed.
@@ -79,6 +84,7 @@ signals:
   void previewChanged();
   void languageChanged();
   void signingOutChanged();
+  void notificationsEnabledChanged();
 
 private:
   const AppContext &m_context;

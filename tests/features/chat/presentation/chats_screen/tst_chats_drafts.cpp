@@ -118,6 +118,7 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("composerField"))->property("text").toString(), QString(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(rowDraft(anna), std::optional<QString>(QStringLiteral("Draft: half a reply")), kWaitMs);
     QCOMPARE(rowDraft(m_boris->userId), std::nullopt);
+    m_app->harness().savePng(QStringLiteral("dialog_list_draft"));
 
     field = openWithFocus(anna);
     QVERIFY(field);
