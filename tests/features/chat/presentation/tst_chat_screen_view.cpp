@@ -6,6 +6,7 @@
 #include "message_list_view_fixture.h"
 #include "conversation_pane.h"
 #include "image_probe.h"
+#include "message_actions.h"
 #include "message_list_controller.h"
 #include "message_markup.h"
 #include "message_navigator.h"
@@ -584,9 +585,11 @@ void ChatScreenViewTest::aScreenReaderNamesEveryControlAndRow() {
   accessibility_walk::activate();
   ViewFixture f;
   QVERIFY(f.ready(desktop, richPage(), false, 42));
-  // The reply bar brings its close button, the pinned bar its own.
+  // The reply bar brings its close button, the pinned bar its own, the message menu its entries.
   f.composer().beginReply(f.model().at(f.model().size() - 2));
   f.harness.grab();
+  auto menu = startTask(f.state->actions()->showMessageMenu(*f.model().messageWithId(43), QPointF(200, 200)));
+  QTRY_VERIFY(f.harness.windowTexts().contains(QStringLiteral("Ответить")));
   const accessibility_walk::Findings found = accessibility_walk::controlsOf(f.harness.view());
   QVERIFY(found.controls > 5);
   QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));

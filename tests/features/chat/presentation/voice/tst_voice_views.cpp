@@ -2,6 +2,7 @@
 // the desktop player bar, offscreen in both languages: no QML warnings, the texts, the press
 // and hold wiring of the button, the speed menu, and screenshots to look at.
 
+#include "accessibility_walk.h"
 #include "app_language.h"
 #include "fed_microphone.h"
 #include "qt_audio_player.h"
@@ -179,9 +180,11 @@ private slots:
     QVERIFY2(m_harness->warnings().isEmpty(), qPrintable(m_harness->warnings().join('\n')));
   }
 
+  // Last: turning accessibility on stays for the whole process.
   void speedMenuAndPlayerBar() {
     m_playback->toggle(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_playback->voicePlaying(), 15000);
+    accessibility_walk::activate();
     QVERIFY(load());
     QQuickItem *bar = m_harness->find(QStringLiteral("playerBar"));
     QVERIFY(bar->isVisible());
@@ -195,6 +198,10 @@ private slots:
     QVERIFY(m_harness->savePng(QStringLiteral("voice_rate_menu_en")));
     QCOMPARE(entries[0]->height(), 38.0);
     QVERIFY(entries[0]->width() >= 154);
+    // A screen reader names every piece: the bar's icon buttons, the volume, the speeds.
+    const accessibility_walk::Findings found = accessibility_walk::controlsOf(m_harness->view());
+    QVERIFY(found.controls > 10);
+    QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));
     m_harness->click(entries[4]);
     QCOMPARE(m_playback->voicePlaybackRate(), 1.7);
     QTRY_COMPARE(m_harness->find(QStringLiteral("playbackRateLabel"))->property("text").toString(),

@@ -49,6 +49,10 @@ ButtonBase {
                                                                                 root.playback.voicePlaybackRate)
 
                     objectName: "playbackRateEntry"
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: entryText.text
+                    Accessible.checkable: true
+                    Accessible.checked: current
                     width: Math.max(154, entryText.implicitWidth + 48)
                     height: 38
                     onClicked: {
