@@ -1,3 +1,4 @@
+#include "accessibility_walk.h"
 #include "../../auth/presentation/onboarding_test_support.h"
 #include "app_language.h"
 #include "dropped_task.h"
@@ -380,6 +381,43 @@ private slots:
     QCOMPARE(requestsTo("/sessions/register"), registrations);
     QVERIFY(f.home->heartbeatRunning());
     QCOMPARE(f.harness->warnings(), QStringList());
+  }
+
+  // Last: turning accessibility on stays for the whole process. A panel joins with its row: how
+  // it opens and a text that shows once its content has loaded.
+  void aScreenReaderNamesEveryControlOfEveryPanel_data() {
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("sidebar") << "sidebar" << "Мой профиль";
+    QTest::newRow("profile") << "profile" << "Сохранить";
+    QTest::newRow("settings") << "settings" << "Конфиденциальность";
+    QTest::newRow("privacy") << "privacy" << "Показывать онлайн";
+    QTest::newRow("devices") << "devices" << "anna-desktop";
+  }
+
+  void aScreenReaderNamesEveryControlOfEveryPanel() {
+    QFETCH(QString, panel);
+    QFETCH(QString, loaded);
+    accessibility_walk::activate();
+    HomeLayoutFixture f;
+    QVERIFY(f.start());
+    DesktopHomeScreenState *s = f.desktop();
+    if (panel == QLatin1String("sidebar")) {
+      f.click(QStringLiteral("desktopMenuButton"));
+      QTRY_COMPARE(f.find(QStringLiteral("homeSidebar"))->x(), 0.0);
+    } else {
+      const QHash<QString, void (DesktopHomeScreenState::*)()> open{
+          {QStringLiteral("profile"), &DesktopHomeScreenState::openProfile},
+          {QStringLiteral("settings"), &DesktopHomeScreenState::openSettings},
+          {QStringLiteral("privacy"), &DesktopHomeScreenState::openPrivacy},
+          {QStringLiteral("devices"), &DesktopHomeScreenState::openDevices}};
+      (s->*open.value(panel))();
+      QVERIFY(f.settlePanel());
+    }
+    QTRY_VERIFY(f.harness->windowTexts().contains(loaded));
+    const accessibility_walk::Findings found = accessibility_walk::controlsOf(f.harness->view());
+    QVERIFY(found.controls > 0);
+    QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));
   }
 };
 
