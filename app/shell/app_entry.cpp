@@ -9,6 +9,7 @@
 #include "chat_realtime_service.h"
 #include "clock.h"
 #include "device_preferences.h"
+#include "message_outbox.h"
 #include "routes.h"
 #include "secret_clipboard.h"
 #include "zentrel_app.h"
@@ -47,6 +48,9 @@ bool AppEntry::main(QQuickView &view) {
   m_context.network = m_network.get();
   m_context.credentials = m_credentials.get();
   m_context.realtime = m_realtime.get();
+  m_outbox = std::make_unique<MessageOutbox>(m_context);
+  m_outbox->watch(m_realtime.get());
+  m_context.outbox = m_outbox.get();
   m_context.secretClipboard = m_secretClipboard.get();
   m_context.drafts = m_drafts.get();
   m_context.preferences = m_preferences.get();

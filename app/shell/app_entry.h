@@ -13,6 +13,7 @@ class AppRouter;
 class ChatDrafts;
 class ChatRealtimeService;
 class DevicePreferences;
+class MessageOutbox;
 class QNetworkAccessManager;
 class QQuickView;
 class SecretClipboard;
@@ -46,6 +47,7 @@ private:
   std::unique_ptr<AccountCredentials> m_credentials;
   // Outlives the router's screens, which may still stop it while they go away.
   std::unique_ptr<ChatRealtimeService> m_realtime;
+  std::unique_ptr<MessageOutbox> m_outbox;
   std::unique_ptr<SecretClipboard> m_secretClipboard;
   // Outlive the screens too: a conversation going away still hands over its draft.
   std::unique_ptr<ChatDrafts> m_drafts;

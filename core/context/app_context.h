@@ -11,6 +11,7 @@ class ChatDrafts;
 class ChatRealtimeService;
 class Clock;
 class DevicePreferences;
+class MessageOutbox;
 class Navigator;
 class QNetworkAccessManager;
 class SecretClipboard;
@@ -25,6 +26,8 @@ struct AppContext {
   AppLanguage *language = nullptr;
   PlatformServices *platform = nullptr;
   ChatRealtimeService *realtime = nullptr;
+  // Every message the user sends, until the server has it; outlives every screen.
+  MessageOutbox *outbox = nullptr;
   // Copies of the recovery phrase; outlives the screen that copied.
   SecretClipboard *secretClipboard = nullptr;
   AccountCredentials *credentials = nullptr; // the key requests are signed with, once known

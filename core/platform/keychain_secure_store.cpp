@@ -23,6 +23,9 @@ template <typename JobType> std::unique_ptr<JobType, JobDeleter> makeJob(const Q
   return job;
 }
 
+// Keychain jobs under way in this process (all run on the UI thread).
+int g_jobsRunning = 0;
+
 // Starts the job and resumes when it has finished.
 class JobAwaiter {
 public:
@@ -36,9 +39,11 @@ public:
         m_job, &QKeychain::Job::finished, m_job,
         [connection, handle](QKeychain::Job *) {
           QObject::disconnect(*connection);
+          --g_jobsRunning;
           handle.resume();
         },
         Qt::DirectConnection);
+    ++g_jobsRunning;
     m_job->start();
   }
 
@@ -51,10 +56,13 @@ private:
 // libsecret (which the keychain library loads on Linux) keeps its connection to the Secret
 // Service, session included, for the life of the process. When the keyring daemon goes away and
 // comes back, that session is gone and every later call fails ("The session does not exist"), so
-// a retry could never succeed. After a failure the cached connection is dropped; the next call
-// makes a new one. Nothing happens where libsecret is not in use.
+// a retry could never succeed. After such a failure the cached connection is dropped, when no
+// other job still uses it; the next call makes a new one. Nothing happens where libsecret is not
+// in use.
 void forgetSecretServiceConnection() {
 #if defined(Q_OS_LINUX)
+  if (g_jobsRunning > 0)
+    return;
   void *library = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD);
   if (!library)
     return;
@@ -66,13 +74,19 @@ void forgetSecretServiceConnection() {
 }
 
 [[noreturn]] void fail(const char *operation, const QString &key, const QKeychain::Job &job) {
-  forgetSecretServiceConnection();
+  // A refusal or a locked keyring is no broken connection.
+  if (job.error() == QKeychain::OtherError)
+    forgetSecretServiceConnection();
   throw SecureStoreError(QStringLiteral("secure storage %1 of \"%2\" failed: %3")
                              .arg(QLatin1String(operation), key, job.errorString())
                              .toStdString());
 }
 
 } // namespace
+
+int KeychainSecureStore::jobsRunning() {
+  return g_jobsRunning;
+}
 
 QString KeychainSecureStore::serviceNameForProfile(const QString &profile) {
   return profile.isEmpty() ? QStringLiteral("zentrel") : QStringLiteral("zentrel-") + profile;

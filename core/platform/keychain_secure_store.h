@@ -13,6 +13,8 @@ public:
   explicit KeychainSecureStore(QString serviceName);
 
   QString serviceName() const { return m_service; }
+  // Keychain jobs of this process still under way.
+  static int jobsRunning();
 
   QCoro::Task<std::optional<QString>> read(const QString &key) override;
   QCoro::Task<> write(const QString &key, const QString &value) override;

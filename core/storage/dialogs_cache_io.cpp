@@ -1,5 +1,6 @@
 #include "dialogs_cache_io.h"
 
+#include "account_file.h"
 #include "app_directories.h"
 #include "private_files.h"
 
@@ -12,7 +13,7 @@ DialogsCacheIo::DialogsCacheIo(const AppDirectories *directories) {
 }
 
 QString DialogsCacheIo::fileName(qint64 userId) {
-  return QStringLiteral("dialogs_cache_") + QString::number(userId) + QStringLiteral(".json");
+  return AccountFile::fileName(u"dialogs_cache", userId);
 }
 
 std::optional<QString> DialogsCacheIo::filePath(qint64 userId) const {

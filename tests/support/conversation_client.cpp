@@ -23,6 +23,7 @@ ConversationClient::ConversationClient(const QString &baseUrl, const QString &fi
                                        const std::function<void(TestContext &)> &prepare)
     : t(baseUrl), realtime(&t.clock, t.context.api, &t.credentials) {
   t.context.realtime = &realtime;
+  t.outbox.watch(&realtime);
   if (prepare)
     prepare(t);
   QString key;

@@ -30,6 +30,10 @@ template <typename T> std::optional<T> awaitValue(QCoro::Task<T> task) {
 
 // The same for a task without a value: whether it completed without failing.
 bool awaitDone(QCoro::Task<> task);
+// The same for a task whose value does not matter.
+template <typename T> bool awaitDone(QCoro::Task<T> task) {
+  return awaitValue(std::move(task)).has_value();
+}
 
 // One person signed in against a real server, with their own keychain entry, virtual clock,
 // realtime connection and, once opened, a conversation screen.

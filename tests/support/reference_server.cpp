@@ -7,6 +7,10 @@
 ReferenceServer::ReferenceServer() = default;
 
 ReferenceServer::~ReferenceServer() {
+  stop();
+}
+
+void ReferenceServer::stop() {
   if (m_process.state() == QProcess::NotRunning)
     return;
   m_process.terminate();
@@ -27,7 +31,7 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
   }
   if (!m_database)
     m_database = std::make_unique<TestDatabase>(m_dir.path());
-  QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:0"),
+  QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:%1").arg(m_port),
                         QStringLiteral("--database"),  m_database->argument(),
                         QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
   arguments << extraArguments;

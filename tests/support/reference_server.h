@@ -14,8 +14,11 @@ public:
   ReferenceServer();
   ~ReferenceServer();
 
-  // False when the server did not start; `error()` says why.
+  // False when the server did not start; `error()` says why. Started again after `stop`, it keeps
+  // its port and its database.
   bool start(const QStringList &extraArguments = {});
+  // Ends the server, as a crash or a restart would.
+  void stop();
   QString error() const { return m_error; }
   QString baseUrl() const; // http://127.0.0.1:<port>, https:// with --tls-cert
   quint16 port() const { return m_port; }

@@ -4,6 +4,7 @@
 #include "keychain_secure_store.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 TestContext::TestContext(const QString &serverBaseUrl) {
   auto launcher = std::make_unique<RecordingUrlLauncher>();
@@ -25,8 +26,13 @@ TestContext::TestContext(const QString &serverBaseUrl) {
   preferences = std::make_unique<DevicePreferences>(platform.appDirectories.get());
   context.drafts = drafts.get();
   context.preferences = preferences.get();
+  context.outbox = &outbox;
   context.api = ApiConfig::resolve(serverBaseUrl);
   context.settings.updateUrl = QString::fromLatin1(AppSettings::kDefaultUpdateUrl);
+}
+
+TestContext::~TestContext() {
+  (void)QTest::qWaitFor([] { return KeychainSecureStore::jobsRunning() == 0; }, 10000);
 }
 
 QString TestContext::uniqueKeychainService() {

@@ -6,6 +6,7 @@
 #include "chat_drafts.h"
 #include "device_preferences.h"
 #include "manual_clock.h"
+#include "message_outbox.h"
 #include "platform_services.h"
 #include "secret_clipboard.h"
 
@@ -30,6 +31,9 @@ public:
 class TestContext {
 public:
   explicit TestContext(const QString &serverBaseUrl = {});
+  // Lets keychain jobs still under way finish first: what they resume may still use this
+  // context's store.
+  ~TestContext();
 
   static QString uniqueKeychainService();
 
@@ -45,4 +49,6 @@ public:
   // After the directory, so what they still write at the end lands in it.
   std::unique_ptr<ChatDrafts> drafts;
   std::unique_ptr<DevicePreferences> preferences;
+  // Sends through this context's network, into its data folder.
+  MessageOutbox outbox{context};
 };

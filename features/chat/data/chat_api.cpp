@@ -95,9 +95,10 @@ QCoro::Task<std::optional<qint64>> ChatApi::getPinnedMessage(qint64 friendId, qi
   }
 }
 
-QCoro::Task<> ChatApi::sendMessage(std::optional<ChatMessageType> messageType, qint64 receiverUserId,
-                                   qint64 senderUserId, std::optional<QString> text, std::optional<QString> voiceBase64,
-                                   std::optional<qint64> voiceDurationMs) const {
+QCoro::Task<std::optional<qint64>> ChatApi::sendMessage(std::optional<ChatMessageType> messageType,
+                                                        qint64 receiverUserId, qint64 senderUserId,
+                                                        std::optional<QString> text, std::optional<QString> voiceBase64,
+                                                        std::optional<qint64> voiceDurationMs) const {
   boost::json::object body;
   body["senderUserId"] = senderUserId;
   body["receiverUserId"] = receiverUserId;
@@ -108,7 +109,13 @@ QCoro::Task<> ChatApi::sendMessage(std::optional<ChatMessageType> messageType, q
     body["messageType"] = nullptr;
   body["voiceBase64"] = J::fromOptional(voiceBase64);
   body["voiceDurationMs"] = J::fromOptional(voiceDurationMs);
-  co_await m_http.post(QStringLiteral("/messages/send"), std::move(body));
+  const boost::json::value answer = co_await m_http.post(QStringLiteral("/messages/send"), std::move(body));
+  // Read leniently: the message is on the server whatever else the answer holds.
+  if (const boost::json::object *object = answer.if_object())
+    if (const boost::json::value *message = object->if_contains("message"); message && message->is_object())
+      if (const boost::json::value *id = message->get_object().if_contains("id"); id && id->is_int64())
+        co_return id->get_int64();
+  co_return std::nullopt;
 }
 
 QCoro::Task<> ChatApi::editMessage(qint64 messageId, qint64 senderUserId, QString text) const {

@@ -33,9 +33,11 @@ public:
   QCoro::Task<std::optional<qint64>> getPinnedMessage(qint64 friendId, qint64 me) const;
 
   // An absent type, text, voice or duration is sent as null (a recorded voice message has no text).
-  QCoro::Task<> sendMessage(std::optional<ChatMessageType> messageType, qint64 receiverUserId, qint64 senderUserId,
-                            std::optional<QString> text, std::optional<QString> voiceBase64 = std::nullopt,
-                            std::optional<qint64> voiceDurationMs = std::nullopt) const;
+  // Yields the id the server gave the message, when its answer names one.
+  QCoro::Task<std::optional<qint64>> sendMessage(std::optional<ChatMessageType> messageType, qint64 receiverUserId,
+                                                 qint64 senderUserId, std::optional<QString> text,
+                                                 std::optional<QString> voiceBase64 = std::nullopt,
+                                                 std::optional<qint64> voiceDurationMs = std::nullopt) const;
   QCoro::Task<> editMessage(qint64 messageId, qint64 senderUserId, QString text) const;
   // Deletes for the requester only.
   QCoro::Task<> deleteMessage(qint64 messageId, qint64 requesterUserId) const;

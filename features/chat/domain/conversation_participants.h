@@ -20,6 +20,7 @@ public:
 
   // "Вы"/"You" for the own id; otherwise the peer's full name, "@" and username, or the title.
   QString displayNameForUserId(qint64 userId) const;
+  bool isRu() const { return m_isRu; }
   // One line: a voice message's label or the body without markers, line feeds as spaces,
   // trimmed, cut to maxLength with "..." at the end.
   QString buildReplyPreviewText(const ChatMessage &message, int maxLength = kReplyPreviewLength) const;

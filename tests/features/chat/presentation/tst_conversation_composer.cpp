@@ -1,5 +1,6 @@
 #include "chat_realtime_service.h"
 #include "conversation_fixture.h"
+#include "conversation_outbox.h"
 #include "message_markup.h"
 #include "scripted_websocket_server.h"
 
@@ -131,9 +132,8 @@ void ConversationComposerTest::splitsLongTexts() {
     const ChatMessage &m = f.model().at(5 + i);
     QCOMPARE(m.id(), qint64(-1 - i));
     QCOMPARE(m.text().size(), parts[i]);
-    QCOMPARE(m.createdAt(), ChatComposer::pendingCreatedAt(now, i));
+    QCOMPARE(m.createdAt(), ConversationOutbox::pendingCreatedAt(now, i));
   }
-  QCOMPARE(f.composer().nextLocalMessageId(), qint64(-1 - parts.size()));
   // One after another: the next part goes only once the previous one was answered.
   for (int i = 0; i < parts.size(); ++i) {
     QTRY_COMPARE(f.http.heldCount(), 1);
@@ -198,7 +198,7 @@ void ConversationComposerTest::voiceMessageGoesTheSameWay() {
   ComposerFixture f;
   QVERIFY(f.ready());
   f.http.script("/messages/send", ScriptedReply::json("{}", 502));
-  f.composer().sendVoiceMessage(QStringLiteral("UklGRg=="), 1500);
+  f.state->outbox()->sendVoice(QStringLiteral("UklGRg=="), 1500);
   QCOMPARE(f.model().size(), 6);
   const ChatMessage pending = f.model().at(5);
   QCOMPARE(pending.type(), ChatMessageType::voice);
@@ -212,7 +212,7 @@ void ConversationComposerTest::voiceMessageGoesTheSameWay() {
   QCOMPARE(body.value("messageType").toString(), QStringLiteral("voice"));
   QCOMPARE(body.value("voiceBase64").toString(), QStringLiteral("UklGRg=="));
   QCOMPARE(body.value("voiceDurationMs").toInt(), 1500);
-  QCOMPARE(body.value("text").toString(), QString());
+  QVERIFY(body.value("text").isNull());
 }
 
 void ConversationComposerTest::nothingWithoutTextOrUser() {

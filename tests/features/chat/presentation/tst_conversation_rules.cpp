@@ -1,5 +1,6 @@
 #include "chat_composer.h"
 #include "chat_wallpaper.h"
+#include "conversation_outbox.h"
 #include "message_linkifier.h"
 #include "message_row_format.h"
 #include "presence_text.h"
@@ -423,9 +424,9 @@ void ConversationRulesTest::splittingNeverCutsACharacter() {
 
 void ConversationRulesTest::pendingTimesCarryMicroseconds() {
   const QDateTime t(QDate(2026, 3, 14), QTime(12, 0, 0, 999), Qt::UTC);
-  QCOMPARE(ChatComposer::pendingCreatedAt(t, 0), QStringLiteral("2026-03-14T12:00:00.999000Z"));
-  QCOMPARE(ChatComposer::pendingCreatedAt(t, 2), QStringLiteral("2026-03-14T12:00:00.999002Z"));
-  QCOMPARE(ChatComposer::pendingCreatedAt(t, 1000), QStringLiteral("2026-03-14T12:00:01.000000Z"));
+  QCOMPARE(ConversationOutbox::pendingCreatedAt(t, 0), QStringLiteral("2026-03-14T12:00:00.999000Z"));
+  QCOMPARE(ConversationOutbox::pendingCreatedAt(t, 2), QStringLiteral("2026-03-14T12:00:00.999002Z"));
+  QCOMPARE(ConversationOutbox::pendingCreatedAt(t, 1000), QStringLiteral("2026-03-14T12:00:01.000000Z"));
 }
 
 QTEST_MAIN(ConversationRulesTest)

@@ -170,6 +170,8 @@ private slots:
       timers.removeAll(QStringLiteral("%1 ms once").arg(HttpClient::kReceiveTimeout.count()));
       return timers;
     };
+    // The socket open, its "lost" wait over.
+    QTRY_COMPARE(h.realtime.state(), ChatRealtimeService::State::Open);
     const QStringList timers = standing();
 
     emit h.lifecycle.changed(AppLifecycle::State::Resumed);

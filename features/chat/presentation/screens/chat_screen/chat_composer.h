@@ -3,7 +3,6 @@
 #include "chat_message.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -14,14 +13,15 @@
 
 #include <qcoro/qcorotask.h>
 
-class ChatScreenState;
+class ChatComposerHost;
+class Clock;
 class ClockTimer;
 
 // The input row: sends text optimistically (pending messages at once, the server's copies
 // later), edits own messages, answers a chosen message, tells the peer about typing, and owns
 // the Enter and Escape rules. The view forwards its text and keys here and shows what it says.
-// A part that could not be sent stays in the list marked as failed, with the parts after it,
-// until it is sent again or deleted.
+// New messages go to the conversation's outbox, which keeps a part that could not be sent in the
+// list, marked, until it is sent again or deleted; the composer offers both to the user.
 class ChatComposer : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -46,25 +46,19 @@ public:
   static constexpr std::chrono::milliseconds kTypingRepeat{2000};
   static constexpr std::chrono::milliseconds kFocusDelay{24};
 
-  explicit ChatComposer(ChatScreenState &screen);
+  ChatComposer(Clock &clock, ChatComposerHost &host);
   ~ChatComposer() override;
 
   // Parts of at most 5000 code units; a cut that would split a surrogate pair falls one code
   // unit earlier, so no part ends or starts with half a character.
   static QStringList splitMessageText(const QString &text);
-  // An ISO-8601 UTC time with microseconds: `utc` plus `micros` microseconds.
-  static QString pendingCreatedAt(const QDateTime &utc, qint64 micros);
 
   QCoro::Task<> send();
-  // A recorded voice message goes the same way as a text part: pending at once, the server's
-  // copy after, kept and marked when it cannot be sent. Completes when it is sent (or failed)
-  // and the newest page is loaded.
-  QCoro::Task<> sendVoiceMessage(QString voiceBase64, qint64 voiceDurationMs);
   QCoro::Task<> handlePrimaryAction();
   Q_INVOKABLE void primaryAction();
-  // Sends the failed part with this pending id again, with the parts after it, in order.
+  // Sends the part marked as not sent with this pending id again, with the rest of its text.
   Q_INVOKABLE void resendFailedMessage(qint64 pendingId);
-  // Drops the failed part with this pending id, and the parts after it, from the list unsent.
+  // Drops the part marked as not sent with this pending id, with the rest of its text, unsent.
   Q_INVOKABLE void discardFailedMessage(qint64 pendingId);
 
   // Puts a kept text into the field, the cursor at its end.
@@ -95,8 +89,7 @@ public:
   const std::optional<ChatMessage> &editTarget() const { return m_editTarget; }
   bool typingAnnounced() const { return m_typingAnnounced; }
   std::optional<QDateTime> typingAnnouncedAt() const { return m_typingAnnouncedAt; }
-  qint64 nextLocalMessageId() const { return m_nextLocalMessageId; }
-  const QSet<qint64> &failedMessageIds() const { return m_failedIds; }
+  const QSet<qint64> &failedMessageIds() const;
 
   // The targets follow their newer records in the list; `dropMissing` clears a gone one.
   void refreshTargets(bool dropMissing);
@@ -118,12 +111,11 @@ signals:
   void focusInputRequested();
 
 private:
-  QCoro::Task<> sendParts(QList<ChatMessage> parts);
   void replaceText(const QString &text, int cursorPosition);
   void setTargets(std::optional<ChatMessage> replyTarget, std::optional<ChatMessage> editTarget);
-  void setFailed(const QList<ChatMessage> &parts, bool failed);
 
-  ChatScreenState &m_screen;
+  Clock &m_clock;
+  ChatComposerHost &m_host;
   QString m_text;
   int m_cursorPosition = 0;
   bool m_composerHasText = false;
@@ -131,12 +123,8 @@ private:
   std::optional<ChatMessage> m_editTarget;
   bool m_typingAnnounced = false;
   std::optional<QDateTime> m_typingAnnouncedAt;
-  qint64 m_nextLocalMessageId = -1;
   bool m_voiceRecordingActive = false;
   bool m_voiceRecordingLocked = false;
-  // Parts that failed, by the pending id of each: the part and the ones after it.
-  QSet<qint64> m_failedIds;
-  QHash<qint64, QList<ChatMessage>> m_failedGroups;
   // Timers are children: one that goes with this object ends a wait on it only once this
   // object is no longer reachable through a QPointer.
   ClockTimer *m_focusTimer = nullptr;

@@ -19,6 +19,7 @@
 #include "message_list_model.h"
 #include "message_navigator.h"
 #include "platform_services.h"
+#include "voice_recorder.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -30,8 +31,10 @@ ChatScreenState::ChatScreenState(const AppContext &context, ChatScreenParams par
   m_list = std::make_unique<MessageListController>();
   m_navigator = std::make_unique<MessageNavigator>(*this);
   m_store = std::make_unique<ChatMessageStore>(*this);
+  m_outbox = std::make_unique<ConversationOutbox>(context.outbox, *m_messages, *context.clock,
+                                                  static_cast<ConversationOutboxHost &>(*this));
   m_header = std::make_unique<ChatHeaderState>(*context.clock, static_cast<const ChatHeaderSource &>(*this));
-  m_composer = std::make_unique<ChatComposer>(*this);
+  m_composer = std::make_unique<ChatComposer>(*context.clock, static_cast<ChatComposerHost &>(*this));
   m_draft = std::make_unique<ComposerDraft>(context.drafts, *m_composer, m_params.peerUserId);
   m_caret = std::make_unique<CaretBlink>(*context.clock, context.caretFlashTime);
   m_realtime = std::make_unique<ChatRealtimeHandler>(*this, context.realtime);
@@ -88,6 +91,8 @@ QCoro::Task<> ChatScreenState::openSequence() {
     m_store->setIsLoading(false);
     co_return;
   }
+  // What waits to be sent shows at once and starts going out.
+  m_outbox->start();
   ChatMessageStore *store = m_store.get();
   QPointer guard(store);
   co_await store->loadParticipants();
@@ -139,6 +144,7 @@ void ChatScreenState::updateParameters(ChatScreenParams params) {
   emit selectionChanged();
   m_navigator->setHighlightedMessageId(std::nullopt);
   m_store->resetForPeerChange();
+  m_outbox->start();
   m_peerProfile.reset();
   emit peerChanged();
   if (desktopChanged)
@@ -187,6 +193,58 @@ bool ChatScreenState::peerTypingNow() const {
 
 bool ChatScreenState::connectionLost() const {
   return m_context.realtime && m_context.realtime->connectionLost();
+}
+
+std::optional<ChatMessage> ChatScreenState::loadedMessage(qint64 messageId) const {
+  return m_messages->messageWithId(messageId);
+}
+
+void ChatScreenState::dropSwipeOffset(qint64 messageId) {
+  m_messages->setSwipeOffset(messageId, 0);
+}
+
+void ChatScreenState::jumpToLatest() {
+  m_list->jumpToLatest();
+}
+
+void ChatScreenState::sendMessageParts(const QStringList &parts) {
+  m_outbox->sendText(parts);
+}
+
+const QSet<qint64> &ChatScreenState::unsentMessageIds() const {
+  return m_outbox->failedIds();
+}
+
+void ChatScreenState::resendUnsent(qint64 pendingId) {
+  m_outbox->resend(pendingId);
+}
+
+void ChatScreenState::discardUnsent(qint64 pendingId) {
+  m_outbox->discard(pendingId);
+}
+
+QCoro::Task<> ChatScreenState::saveEdit(qint64 messageId, QString text) {
+  if (const std::optional<qint64> own = m_ownUserId) {
+    const ChatApi api = m_api;
+    co_await api.editMessage(messageId, *own, std::move(text));
+  }
+}
+
+void ChatScreenState::sendTyping(qint64 receiverUserId, bool isTyping) {
+  if (ChatRealtimeService *realtime = m_context.realtime)
+    realtime->sendTyping(receiverUserId, isTyping);
+}
+
+void ChatScreenState::stopAndSendVoiceRecording() {
+  voiceRecorder()->stopAndSend();
+}
+
+void ChatScreenState::pendingRowsChanged() {
+  afterMessagesChanged(true);
+}
+
+void ChatScreenState::reloadMessages() {
+  m_store->loadMessages();
 }
 
 void ChatScreenState::handleRealtimeOpened(bool missedEvents) {

@@ -2,8 +2,10 @@
 
 #include "app_context.h"
 #include "chat_api.h"
+#include "chat_composer_host.h"
 #include "chat_header_source.h"
 #include "chat_screen_params.h"
+#include "conversation_outbox.h"
 #include "conversation_participants.h"
 #include "secure_storage_service.h"
 #include "user_profile.h"
@@ -39,7 +41,10 @@ class MessageForwarding;
 // model and scroll control the view binds to. Its owner (the dialog list's desktop pane or the
 // mobile page host) creates it with the context and the parameters and deletes it to close it;
 // teardown stops every timer, request result and subscription.
-class ChatScreenState : public QObject, private ChatHeaderSource {
+class ChatScreenState : public QObject,
+                        private ChatHeaderSource,
+                        private ChatComposerHost,
+                        private ConversationOutboxHost {
   Q_OBJECT
   Q_MOC_INCLUDE("caret_blink.h")
   Q_MOC_INCLUDE("chat_composer.h")
@@ -104,9 +109,9 @@ public:
   int reopenCount() const { return m_params.reopenCount.value_or(0); }
   void setReopenCount(int reopenCount);
   bool desktopMode() const override { return m_params.desktopMode; }
-  bool hasCloseAction() const { return bool(m_params.onClose); }
+  bool hasCloseAction() const override { return bool(m_params.onClose); }
   // Asks the host to close the conversation (the host may delete this state at once).
-  Q_INVOKABLE void close();
+  Q_INVOKABLE void close() override;
   void openDialog(const UserProfile &user);
 
   std::optional<qint64> ownUserId() const override { return m_ownUserId; }
@@ -122,7 +127,7 @@ public:
   QUrl ownAvatarSource() const;
   QUrl peerAvatarSource() const;
   // Labels and previews as this user writes them, in the current language.
-  ConversationParticipants participants() const;
+  ConversationParticipants participants() const override;
   bool isRu() const override;
 
   bool storageUnavailable() const { return m_storageUnavailable; }
@@ -132,8 +137,8 @@ public:
   // Message selection (the message actions build on it).
   const QSet<qint64> &selectedMessageIds() const { return m_selectedMessageIds; }
   void setSelectedMessageIds(QSet<qint64> ids);
-  bool selectionMode() const { return !m_selectedMessageIds.isEmpty(); }
-  Q_INVOKABLE void clearSelection() { setSelectedMessageIds({}); }
+  bool selectionMode() const override { return !m_selectedMessageIds.isEmpty(); }
+  Q_INVOKABLE void clearSelection() override { setSelectedMessageIds({}); }
   // The whole selection at once, as drag selection makes it.
   Q_INVOKABLE void replaceSelection(const QVariantList &ids);
 
@@ -164,6 +169,7 @@ public:
   MessageActions *actions() const { return m_actions.get(); }
   MessageForwarding *forwarding() const { return m_forwarding.get(); }
   FrameClock *frameClock() const { return m_frameClock.get(); }
+  ConversationOutbox *outbox() const { return m_outbox.get(); }
 
 signals:
   void peerChanged();
@@ -177,6 +183,20 @@ private:
   // ChatHeaderSource
   bool peerTypingNow() const override;
   bool connectionLost() const override;
+  // ChatComposerHost
+  std::optional<ChatMessage> loadedMessage(qint64 messageId) const override;
+  void dropSwipeOffset(qint64 messageId) override;
+  void jumpToLatest() override;
+  void sendMessageParts(const QStringList &parts) override;
+  const QSet<qint64> &unsentMessageIds() const override;
+  void resendUnsent(qint64 pendingId) override;
+  void discardUnsent(qint64 pendingId) override;
+  QCoro::Task<> saveEdit(qint64 messageId, QString text) override;
+  void sendTyping(qint64 receiverUserId, bool isTyping) override;
+  void stopAndSendVoiceRecording() override;
+  // ConversationOutboxHost
+  void pendingRowsChanged() override;
+  void reloadMessages() override;
 
   // The connection came back: whatever arrived meanwhile (or failed to load) is fetched once.
   void handleRealtimeOpened(bool missedEvents);
@@ -204,6 +224,7 @@ private:
   std::unique_ptr<MessageListController> m_list;
   std::unique_ptr<MessageNavigator> m_navigator;
   std::unique_ptr<ChatMessageStore> m_store;
+  std::unique_ptr<ConversationOutbox> m_outbox;
   std::unique_ptr<ChatHeaderState> m_header;
   std::unique_ptr<ChatComposer> m_composer;
   std::unique_ptr<ComposerDraft> m_draft;

@@ -84,6 +84,7 @@ public:
   bool desktop = true;
   QSet<qint64> typing;
   bool presence = true;
+  QSet<qint64> unsent;
   QDateTime clockNow = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
 
   std::optional<qint64> currentUserId() const override { return me; }
@@ -91,6 +92,7 @@ public:
   bool desktopLayout() const override { return desktop; }
   bool isUserTyping(qint64 userId) const override { return typing.contains(userId); }
   bool presenceKnown() const override { return presence; }
+  bool hasUnsentMessages(qint64 userId) const override { return unsent.contains(userId); }
   QDateTime now() const override { return clockNow; }
   QUrl avatarSource(const UserProfile &row) const override { return QUrl(row.avatarUrl().value_or(QString())); }
   QHash<qint64, QString> drafts;

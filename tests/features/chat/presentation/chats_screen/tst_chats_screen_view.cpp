@@ -5,6 +5,7 @@
 #include "chats_desktop_frame.h"
 #include "chats_realtime_handler.h"
 #include "chats_screen_fixture.h"
+#include "message_outbox.h"
 #include "scripted_websocket_server.h"
 #include "task_outcome.h"
 #include "view_harness.h"
@@ -124,6 +125,31 @@ private slots:
     QTRY_VERIFY(veraOnline());
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join("\n")));
     startTask(service.disconnect());
+  }
+
+  void aDialogWithAMessageNotSentIsMarked() {
+    ChatsFixture f;
+    QVERIFY(f.start(1, {RowBuilder(2).names(QStringLiteral("Vera")).at(kEarlier).text("hi", 2)}));
+    ViewHarness h(QSize(1280, 720));
+    QVERIFY(h.load("Chat", "ChatsScreen", f.screen.get()));
+    QTRY_VERIFY(h.find("dialog-item-2"));
+    const auto marked = [&] { return visibleNamed(h.find("dialog-item-2"), QStringLiteral("dialogSendFailed")) == 1; };
+    QVERIFY(!marked());
+
+    MessageOutbox::Draft draft;
+    draft.text = QStringLiteral("are you there?");
+    draft.createdAt = kEarlier;
+    f.server.script(QStringLiteral("/messages/dialog"), ScriptedReply::json("{\"messages\":[]}"));
+    f.server.script(QStringLiteral("/messages/send"), ScriptedReply::json("{\"detail\":\"busy\"}", 503));
+    f.t.outbox.add(1, 2, {draft}, std::nullopt);
+    QTRY_VERIFY(marked());
+    h.savePng(QStringLiteral("chats_unsent_mark"));
+
+    // Sent on the next try: the mark goes.
+    f.server.script(QStringLiteral("/messages/dialog"), ScriptedReply::json("{\"messages\":[]}"));
+    f.t.outbox.flush(1);
+    QTRY_VERIFY(!marked());
+    QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join("\n")));
   }
 
   void desktopFrameInBothLanguages() {

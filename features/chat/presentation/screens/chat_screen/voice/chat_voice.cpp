@@ -2,6 +2,7 @@
 
 #include "chat_composer.h"
 #include "chat_screen_state.h"
+#include "conversation_outbox.h"
 #include "message_list_model.h"
 #include "plain_text.h"
 #include "voice_playback.h"
@@ -56,7 +57,8 @@ void ChatVoice::voiceRecordingStateChanged(bool isRecording, bool locked) {
 }
 
 QCoro::Task<> ChatVoice::sendVoiceMessage(VoiceClip clip) {
-  co_await m_screen.composer()->sendVoiceMessage(std::move(clip.voiceBase64), clip.durationMs);
+  m_screen.outbox()->sendVoice(std::move(clip.voiceBase64), clip.durationMs);
+  co_return;
 }
 
 QList<ChatMessage> ChatVoice::loadedMessages() const {

@@ -282,6 +282,8 @@ QVariant DialogListModel::data(const QModelIndex &index, int role) const {
     return DialogRowFormat::buildSearchStatus(row, m_context->now(), strings);
   case IsSearchStatusOnlineRole:
     return row.isOnline();
+  case SendFailedRole:
+    return m_context->hasUnsentMessages(row.userId());
   default:
     return {};
   }
@@ -307,5 +309,6 @@ QHash<int, QByteArray> DialogListModel::roleNames() const {
       {IsTypingRole, "isTyping"},
       {SearchStatusRole, "searchStatus"},
       {IsSearchStatusOnlineRole, "isSearchStatusOnline"},
+      {SendFailedRole, "sendFailed"},
   };
 }

@@ -40,6 +40,7 @@ public:
     SearchStatusRole,
     IsSearchStatusOnlineRole,
     DraftTextRole,
+    SendFailedRole, // a message to the peer waits, marked as not sent
   };
   Q_ENUM(Role)
 
@@ -50,6 +51,7 @@ public:
   static QList<int> layoutRoles() { return {ShowUnreadBadgeRole}; }
   static QList<int> presenceRoles() { return {IsOnlineRole}; }
   static QList<int> draftRoles() { return {DraftTextRole}; }
+  static QList<int> outboxRoles() { return {SendFailedRole}; }
 
   explicit DialogListModel(const DialogRowContext *context, QObject *parent = nullptr);
 

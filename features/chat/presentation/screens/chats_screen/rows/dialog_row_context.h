@@ -19,6 +19,8 @@ public:
   virtual bool isUserTyping(qint64 userId) const = 0;
   // False while the realtime connection is lost: nobody's presence is known then.
   virtual bool presenceKnown() const = 0;
+  // A message to this peer waits in the outbox marked as not sent.
+  virtual bool hasUnsentMessages(qint64 userId) const = 0;
   virtual QDateTime now() const = 0;
   // The avatar address made safe to load (empty when it is not).
   virtual QUrl avatarSource(const UserProfile &row) const = 0;

@@ -7,6 +7,7 @@
 #include "dialog_ordering.h"
 #include "dialogs_cache.h"
 #include "dropped_task.h"
+#include "message_outbox.h"
 #include "plain_text.h"
 #include "secure_storage_service.h"
 
@@ -23,6 +24,15 @@ ChatsListState::ChatsListState(const AppContext &context, QObject *parent)
       for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
         model->refreshUser(peerUserId, DialogListModel::draftRoles());
     });
+  if (MessageOutbox *outbox = context.outbox) {
+    // A dialog's row shows whether a message to it waits marked as not sent.
+    connect(outbox, &MessageOutbox::changed, this, [this](qint64 own, qint64 peer) {
+      if (own != m_currentUserId)
+        return;
+      for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
+        model->refreshUser(peer, DialogListModel::outboxRoles());
+    });
+  }
 }
 
 ChatsListState::~ChatsListState() = default;
@@ -51,6 +61,9 @@ QCoro::Task<> ChatsListState::initAccount() {
   if (!self)
     co_return;
   setCurrentUserId(userId);
+  // The start: whatever the last session left unsent goes out now.
+  if (context.outbox)
+    context.outbox->flush(*userId);
   if (cached.isEmpty())
     redraw(Redraw().withLoading(true));
   else
@@ -328,6 +341,10 @@ void ChatsListState::setTypingMark(qint64 userId, bool typing) {
     m_typingUsers.remove(userId);
   for (DialogListModel *model : {&m_dialogsModel, &m_pinnedModel, &m_unpinnedModel, &m_searchModel})
     model->refreshUser(userId, DialogListModel::typingRoles());
+}
+
+bool ChatsListState::hasUnsentMessages(qint64 userId) const {
+  return m_context.outbox && m_currentUserId && m_context.outbox->hasFailed(*m_currentUserId, userId);
 }
 
 bool ChatsListState::presenceKnown() const {

@@ -108,6 +108,7 @@ public:
   void setDesktopLayout(bool desktop);
   bool isUserTyping(qint64 userId) const override { return m_typingUsers.contains(userId); }
   bool presenceKnown() const override;
+  bool hasUnsentMessages(qint64 userId) const override;
   // Marks or unmarks a typing peer; redraws that peer's rows only when the mark changes.
   void setTypingMark(qint64 userId, bool typing);
   QDateTime now() const override;

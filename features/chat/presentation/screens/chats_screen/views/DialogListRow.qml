@@ -26,6 +26,7 @@ Item {
     required property bool isTyping
     required property string searchStatus
     required property bool isSearchStatusOnline
+    required property bool sendFailed
 
     property bool compact: false
     property bool searchMode: false
@@ -191,6 +192,7 @@ Item {
             showBadge: root.showUnreadBadge
             badgeText: root.badgeText
             pinned: root.isPinned
+            sendFailed: root.sendFailed
         }
     }
 

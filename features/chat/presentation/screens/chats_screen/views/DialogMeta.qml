@@ -10,6 +10,8 @@ Item {
     property bool showBadge: false
     property string badgeText
     property bool pinned: false
+    // A message to this dialog waits, marked as not sent.
+    property bool sendFailed: false
 
     implicitWidth: 54
     implicitHeight: 42
@@ -18,9 +20,17 @@ Item {
         anchors.top: parent.top
         anchors.right: parent.right
         spacing: 3
+        Icon {
+            objectName: "dialogSendFailed"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.sendFailed
+            name: "error"
+            size: 14
+            color: AppTheme.dark.destructive
+        }
         DialogStatusIcon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.deliveryStatus !== ""
+            visible: root.deliveryStatus !== "" && !root.sendFailed
             status: root.deliveryStatus
         }
         Text {

@@ -51,6 +51,7 @@ Item {
             required property bool isTyping
             required property string searchStatus
             required property bool isSearchStatusOnline
+            required property bool sendFailed
 
             width: root.width
             height: row.implicitHeight
@@ -80,6 +81,7 @@ Item {
                 isTyping: slot.isTyping
                 searchStatus: slot.searchStatus
                 isSearchStatusOnline: slot.isSearchStatusOnline
+                sendFailed: slot.sendFailed
                 y: root.dragIndex === slot.index ? slot.mapFromItem(null, 0, root.dragSceneY).y - height / 2 : 0
                 opacity: root.dragIndex === slot.index ? 0.9 : 1
 
