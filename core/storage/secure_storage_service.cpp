@@ -51,8 +51,7 @@ bool isAccountKey(const QString &key) {
 // The credentials may be gone by the time the store answers (the application shutting down).
 using CredentialsRef = QPointer<AccountCredentials>;
 
-QCoro::Task<std::optional<QString>> readKeyNoting(StoreRef store, CredentialsRef credentials,
-                                                  QString key) {
+QCoro::Task<std::optional<QString>> readKeyNoting(StoreRef store, CredentialsRef credentials, QString key) {
   std::optional<QString> value = co_await readKey(store, key);
   if (credentials && isAccountKey(key))
     credentials->setAccountKey(value);

@@ -24,6 +24,10 @@
 
 namespace {
 
+// Signing in and out goes through the keychain and the server several times over: on a busy
+// machine that takes well over the default five seconds.
+constexpr int kWait = 30000;
+
 // A signed-up account whose phrase is known, made in a context of its own.
 struct Account {
   Account(const QString &baseUrl, const QString &firstName) : t(baseUrl) {
@@ -66,7 +70,7 @@ struct Installation {
   ChatsScreenState *chats() const { return home() ? dialogListOf(*home()) : nullptr; }
   QQuickItem *find(const QString &name) const { return findItem(harness->view()->contentItem(), name); }
   bool clickWhenShown(const QString &name) {
-    if (!QTest::qWaitFor([&] { return find(name) && find(name)->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return find(name) && find(name)->isVisible(); }, kWait))
       return false;
     QTest::qWait(300); // panels slide in
     harness->click(find(name));
@@ -116,11 +120,11 @@ private slots:
     QVERIFY(awaitDone(
         peerApi.sendMessage(ChatMessageType::text, annaUser->userId(), peer.userId, QStringLiteral("Для Анны"))));
     QVERIFY(here.show(QStringLiteral("/")));
-    QTRY_COMPARE(here.t.router.currentPath(), QStringLiteral("/home"));
-    QTRY_COMPARE(here.previews(), QStringList{QStringLiteral("Для Анны")});
-    QTRY_COMPARE(here.realtime.state(), ChatRealtimeService::State::Open);
+    QTRY_COMPARE_WITH_TIMEOUT(here.t.router.currentPath(), QStringLiteral("/home"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(here.previews(), QStringList{QStringLiteral("Для Анны")}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(here.realtime.state(), ChatRealtimeService::State::Open, kWait);
     QVERIFY(here.clickWhenShown(QStringLiteral("dialog-item-%1").arg(peer.userId)));
-    QTRY_VERIFY(here.chats()->conversation());
+    QTRY_VERIFY_WITH_TIMEOUT(here.chats()->conversation(), kWait);
     QPointer<QObject> conversation = here.chats()->conversation();
     QPointer<ChatsScreenState> annasList = here.chats();
 
@@ -128,8 +132,8 @@ private slots:
     QVERIFY(here.clickWhenShown(QStringLiteral("desktopMenuButton")));
     QVERIFY(here.clickWhenShown(QStringLiteral("sidebarSettings")));
     QVERIFY(here.clickWhenShown(QStringLiteral("logoutButton")));
-    QTRY_COMPARE(here.t.router.currentPath(), QStringLiteral("/"));
-    QTRY_VERIFY(!conversation && !annasList);
+    QTRY_COMPARE_WITH_TIMEOUT(here.t.router.currentPath(), QStringLiteral("/"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!conversation && !annasList, kWait);
     QCOMPARE(here.realtime.state(), ChatRealtimeService::State::Stopped);
     const auto storedId = awaitValue(SecureStorageService(here.t.context).readUserId());
     QVERIFY(storedId && !*storedId);
@@ -141,9 +145,9 @@ private slots:
       QTest::sendKeyEvent(QTest::Click, here.harness->view(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown,
                           QString(c), Qt::NoModifier);
     QVERIFY(here.clickWhenShown(QStringLiteral("continueButton")));
-    QTRY_COMPARE(here.t.router.currentPath(), QStringLiteral("/home"));
-    QTRY_COMPARE(here.previews(), QStringList{QStringLiteral("Для Бориса")});
-    QTRY_COMPARE(here.realtime.state(), ChatRealtimeService::State::Open);
+    QTRY_COMPARE_WITH_TIMEOUT(here.t.router.currentPath(), QStringLiteral("/home"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(here.previews(), QStringList{QStringLiteral("Для Бориса")}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(here.realtime.state(), ChatRealtimeService::State::Open, kWait);
     QVERIFY(!here.chats()->hasSelection());
 
     // What is still sent to Anna stays hers.
@@ -151,12 +155,12 @@ private slots:
         peerApi.sendMessage(ChatMessageType::text, annaUser->userId(), peer.userId, QStringLiteral("Анна, ты тут?"))));
     QVERIFY(awaitDone(
         peerApi.sendMessage(ChatMessageType::text, boris.userId, peer.userId, QStringLiteral("Борис, привет"))));
-    QTRY_COMPARE(here.previews(), QStringList{QStringLiteral("Борис, привет")});
+    QTRY_COMPARE_WITH_TIMEOUT(here.previews(), QStringList{QStringLiteral("Борис, привет")}, kWait);
     for (int i = 0; i < 20; ++i) {
       here.t.clock.advance(std::chrono::milliseconds(100));
       QTest::qWait(10);
     }
-    QTRY_VERIFY(!here.chats()->list()->reloadInFlight());
+    QTRY_VERIFY_WITH_TIMEOUT(!here.chats()->list()->reloadInFlight(), kWait);
     QCOMPARE(here.previews(), QStringList{QStringLiteral("Борис, привет")});
     here.harness->savePng(QStringLiteral("settings_e2e_next_account"));
     QCOMPARE(here.harness->warnings(), QStringList());
@@ -175,8 +179,8 @@ private slots:
     QVERIFY(awaitDone(
         peerApi.sendMessage(ChatMessageType::text, annaUser->userId(), peer.userId, QStringLiteral("Привет"))));
     QVERIFY(here.show(QStringLiteral("/")));
-    QTRY_COMPARE(here.t.router.currentPath(), QStringLiteral("/home"));
-    QTRY_VERIFY(here.home()->heartbeatRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(here.t.router.currentPath(), QStringLiteral("/home"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(here.home()->heartbeatRunning(), kWait);
 
     const auto annaAsPeerSees = [&]() -> std::optional<UserProfile> {
       const std::optional<QList<UserProfile>> dialogs = awaitValue(peerApi.getDialogs(peer.userId));
@@ -186,14 +190,14 @@ private slots:
             return row;
       return std::nullopt;
     };
-    QTRY_VERIFY(annaAsPeerSees() && annaAsPeerSees()->isOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(annaAsPeerSees() && annaAsPeerSees()->isOnline(), kWait);
 
     // The switch in the privacy panel.
     auto *desktop = qobject_cast<DesktopHomeScreenState *>(here.home()->bodyState());
     desktop->openPrivacy();
     QVERIFY(here.clickWhenShown(QStringLiteral("onlineStatusSwitch")));
     auto *privacy = qobject_cast<PrivacySettingsScreenState *>(desktop->panelState());
-    QTRY_VERIFY(!privacy->isSaving());
+    QTRY_VERIFY_WITH_TIMEOUT(!privacy->isSaving(), kWait);
     QVERIFY(!privacy->showOnlineStatus());
     const std::optional<UserProfile> hidden = annaAsPeerSees();
     QVERIFY(hidden);

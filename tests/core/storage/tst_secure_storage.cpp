@@ -186,8 +186,9 @@ private slots:
       fields << time;
     }
     // Milliseconds times 1000 would end in 000 every time.
-    QVERIFY2(!std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.endsWith(QLatin1String("000")); }),
-             qPrintable(fields.join(u' ')));
+    QVERIFY2(
+        !std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.endsWith(QLatin1String("000")); }),
+        qPrintable(fields.join(u' ')));
   }
 
   void clearAuthSessionKeepsPreferenceAndEdits() {

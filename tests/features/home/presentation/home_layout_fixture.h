@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../chat/presentation/chats_screen/chats_screen_fixture.h"
+#include "accessibility_walk.h"
 #include "conversation_client.h"
 #include "desktop_home_screen_state.h"
 #include "home_screen_state.h"
@@ -26,6 +27,9 @@ inline QString accessibleName(QQuickItem *item) {
 // The whole application signed in and shown on its home screen, against a scripted server
 // that knows two dialogs, a privacy setting and two device sessions.
 struct HomeLayoutFixture {
+  // The keychain, the scripted server and the animations all run late on a busy machine.
+  static constexpr int kWait = 20000;
+
   explicit HomeLayoutFixture(QSize size = QSize(1280, 720)) : harness(std::make_unique<ViewHarness>(size)) {}
   ~HomeLayoutFixture() {
     harness.reset();
@@ -35,13 +39,20 @@ struct HomeLayoutFixture {
 
   bool start() {
     const SecureStorageService storage(t.context);
-    if (!awaitDone(storage.saveUserId(42)) || !awaitDone(storage.saveFirstName(QStringLiteral("Анна"))) ||
-        !awaitDone(storage.saveLastName(QStringLiteral("Иванова"))) ||
-        !awaitDone(storage.saveUsername(QStringLiteral("anna"))) || !awaitDone(storage.saveAvatar(QString())) ||
-        !awaitDone(storage.saveSessionId(QStringLiteral("S-here")))) {
-      qWarning() << "the keychain could not be seeded";
+    const auto seeded = [](QCoro::Task<> task) {
+      auto outcome = startTask(std::move(task));
+      if (!QTest::qWaitFor([&] { return outcome->done; }, kWait) || outcome->error) {
+        qWarning() << "the keychain could not be seeded:"
+                   << (outcome->done ? outcomeErrorText(*outcome) : QStringLiteral("no answer"));
+        return false;
+      }
+      return true;
+    };
+    if (!seeded(storage.saveUserId(42)) || !seeded(storage.saveFirstName(QStringLiteral("Анна"))) ||
+        !seeded(storage.saveLastName(QStringLiteral("Иванова"))) ||
+        !seeded(storage.saveUsername(QStringLiteral("anna"))) || !seeded(storage.saveAvatar(QString())) ||
+        !seeded(storage.saveSessionId(QStringLiteral("S-here"))))
       return false;
-    }
     http.setDefaultReply(ScriptedReply::json("{}"));
     const QList<UserProfile> rows{RowBuilder(7)
                                       .names(QStringLiteral("Борис"))
@@ -64,10 +75,13 @@ struct HomeLayoutFixture {
                                      {{QStringLiteral("app"), QVariant::fromValue(app.get())}}))
       return false;
     home = qobject_cast<HomeScreenState *>(t.router.currentState());
-    const bool shown = home && QTest::qWaitFor([&] {
-                         ChatsScreenState *list = dialogListOf(*home);
-                         return list && list->list()->dialogs().size() == 2 && !list->list()->reloadInFlight();
-                       }, 20000); // the keychain answers slowly on a busy machine
+    const bool shown =
+        home && QTest::qWaitFor(
+                    [&] {
+                      ChatsScreenState *list = dialogListOf(*home);
+                      return list && list->list()->dialogs().size() == 2 && !list->list()->reloadInFlight();
+                    },
+                    kWait);
     if (!shown)
       qWarning() << "the home screen did not show its dialogs:" << harness->warnings();
     return shown;
@@ -84,19 +98,28 @@ struct HomeLayoutFixture {
   // Waits until the open panel has faded and slid into place.
   bool settlePanel() {
     QQuickItem *panel = find(QStringLiteral("homePanel"));
-    if (!panel || !QTest::qWaitFor([&] { return panel->opacity() == 1.0; }))
+    if (!panel || !QTest::qWaitFor([&] { return panel->opacity() == 1.0; }, kWait))
       return false;
-    return QTest::qWaitFor([&] { return panel->property("slide").toDouble() == 0.0; });
+    return QTest::qWaitFor([&] { return panel->property("slide").toDouble() == 0.0; }, kWait);
   }
   // Waits until the item is shown in its settled panel, then clicks it.
   bool clickShown(const QString &name) {
-    if (!QTest::qWaitFor([&] { return find(name) && find(name)->isVisible(); }) || !settlePanel())
+    if (!QTest::qWaitFor([&] { return find(name) && find(name)->isVisible(); }, kWait) || !settlePanel())
       return false;
     harness->click(find(name));
     return true;
   }
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(harness->view(), key, modifiers);
+  }
+  // Whether a screen reader finds controls in the window and a name for each (accessibility
+  // must be on before the view loads); the unnamed ones are logged under `what`.
+  bool namesEveryControl(const char *what) {
+    harness->grab();
+    const accessibility_walk::Findings found = accessibility_walk::controlsOf(harness->view());
+    if (!found.unnamed.isEmpty())
+      qWarning() << what << found.unnamed;
+    return found.controls > 0 && found.unnamed.isEmpty();
   }
   bool isInside(QQuickItem *item, const QString &ancestorName) const {
     for (QQuickItem *p = item; p; p = p->parentItem())

@@ -1,5 +1,5 @@
-#include "accessibility_walk.h"
 #include "../../auth/presentation/onboarding_test_support.h"
+#include "accessibility_walk.h"
 #include "app_language.h"
 #include "dropped_task.h"
 #include "home_layout_fixture.h"
@@ -116,9 +116,9 @@ private slots:
     f.click(QStringLiteral("desktopMenuButton"));
     QVERIFY(s->sidebarOpen());
     QQuickItem *sidebar = f.find(QStringLiteral("homeSidebar"));
-    QTRY_COMPARE(sidebar->x(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->x(), 0.0, HomeLayoutFixture::kWait);
     QCOMPARE(sidebar->width(), 240.0);
-    QTRY_COMPARE(f.find(QStringLiteral("homeScrim"))->opacity(), 0.38);
+    QTRY_COMPARE_WITH_TIMEOUT(f.find(QStringLiteral("homeScrim"))->opacity(), 0.38, HomeLayoutFixture::kWait);
     const QStringList texts = f.harness->visibleTexts();
     for (const char *text : {"Zentrel", "Мой профиль", "Настройки", "Zentrel Desktop", "Версия 0.1.8"})
       QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
@@ -126,7 +126,8 @@ private slots:
     QVERIFY(f.isInside(f.focused(), QStringLiteral("homeSidebar")));
     f.harness->savePng(QStringLiteral("home_desktop_sidebar_ru"));
     AppLanguage::instance()->setEnglish();
-    QTRY_VERIFY(f.harness->visibleTexts().contains(QStringLiteral("Version 0.1.8")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->visibleTexts().contains(QStringLiteral("Version 0.1.8")),
+                             HomeLayoutFixture::kWait);
     QVERIFY(f.harness->visibleTexts().contains(QStringLiteral("My profile")));
     f.harness->savePng(QStringLiteral("home_desktop_sidebar_en"));
 
@@ -135,12 +136,12 @@ private slots:
     f.click(QStringLiteral("dialog-item-8"));
     QVERIFY(!s->overlayOpen());
     QVERIFY(!f.chats()->hasSelection());
-    QTRY_VERIFY(!sidebar->isVisible());
-    QTRY_VERIFY(!f.find(QStringLiteral("homeScrim"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!sidebar->isVisible(), HomeLayoutFixture::kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.find(QStringLiteral("homeScrim"))->isVisible(), HomeLayoutFixture::kWait);
 
     // A click beside the open panel closes it too.
     s->openSettings();
-    QTRY_VERIFY(f.find(QStringLiteral("homePanel"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("homePanel"))->isVisible(), HomeLayoutFixture::kWait);
     QTest::mouseClick(f.harness->view(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 360));
     QVERIFY(!s->overlayOpen());
     QCOMPARE(f.harness->warnings(), QStringList());
@@ -159,15 +160,15 @@ private slots:
     for (const Case &c : {Case{"sidebarProfile", Panel::profile, QSizeF(520, 720 - 48), "Сохранить"},
                           Case{"sidebarSettings", Panel::settings, QSizeF(430, 720 - 48), "Настройки"}}) {
       f.click(QStringLiteral("desktopMenuButton"));
-      QTRY_COMPARE(f.find(QStringLiteral("homeSidebar"))->x(), 0.0);
+      QTRY_COMPARE_WITH_TIMEOUT(f.find(QStringLiteral("homeSidebar"))->x(), 0.0, HomeLayoutFixture::kWait);
       f.click(QLatin1String(c.entry));
       QCOMPARE(s->panel(), c.panel);
       QVERIFY(!s->sidebarOpen());
       QQuickItem *panel = f.find(QStringLiteral("homePanel"));
-      QTRY_VERIFY(panel->isVisible());
-      QTRY_COMPARE(panel->opacity(), 1.0);
+      QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), HomeLayoutFixture::kWait);
+      QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, HomeLayoutFixture::kWait);
       QCOMPARE(panel->size(), c.size);
-      QTRY_COMPARE(panel->y(), (720 - c.size.height()) / 2);
+      QTRY_COMPARE_WITH_TIMEOUT(panel->y(), (720 - c.size.height()) / 2, HomeLayoutFixture::kWait);
       QCOMPARE(panel->x(), (1280 - c.size.width()) / 2);
       QTRY_VERIFY2(f.harness->windowTexts().contains(QString::fromUtf8(c.title)), c.title);
       QVERIFY(f.settlePanel());
@@ -179,10 +180,11 @@ private slots:
     s->openSettings();
     QVERIFY(f.clickShown(QStringLiteral("settingsDevicesEntry")));
     QVERIFY(s->devicesOpen());
-    QTRY_VERIFY(f.harness->windowTexts().contains(QStringLiteral("anna-desktop")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->windowTexts().contains(QStringLiteral("anna-desktop")),
+                             HomeLayoutFixture::kWait);
     // The devices panel is only as tall as what it lists.
     QQuickItem *panel = f.find(QStringLiteral("homePanel"));
-    QTRY_VERIFY(panel->height() < 600);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->height() < 600, HomeLayoutFixture::kWait);
     QCOMPARE(panel->width(), 430.0);
     QVERIFY(f.settlePanel());
     f.harness->savePng(QStringLiteral("home_desktop_devices_ru"));
@@ -190,11 +192,14 @@ private slots:
     QVERIFY(s->settingsOpen());
     QVERIFY(f.clickShown(QStringLiteral("settingsPrivacyEntry")));
     QVERIFY(s->privacyOpen());
-    QTRY_VERIFY(f.find(QStringLiteral("privacyCard")) && f.find(QStringLiteral("privacyCard"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("privacyCard")) &&
+                                 f.find(QStringLiteral("privacyCard"))->isVisible(),
+                             HomeLayoutFixture::kWait);
     QVERIFY(f.settlePanel());
     f.harness->savePng(QStringLiteral("home_desktop_privacy_ru"));
     AppLanguage::instance()->setEnglish();
-    QTRY_VERIFY(f.harness->windowTexts().contains(QStringLiteral("Show online status")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->windowTexts().contains(QStringLiteral("Show online status")),
+                             HomeLayoutFixture::kWait);
     f.harness->savePng(QStringLiteral("home_desktop_privacy_en"));
     f.click(QStringLiteral("panelCloseButton"));
     QVERIFY(!s->overlayOpen());
@@ -220,7 +225,7 @@ private slots:
     QVERIFY(!s->overlayOpen());
     QVERIFY(f.chats()->hasSelection());
     // The keyboard is back in the list, and the next Escape closes the conversation.
-    QTRY_VERIFY(f.isInside(f.focused(), QStringLiteral("menuEscapeGuard")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.isInside(f.focused(), QStringLiteral("menuEscapeGuard")), HomeLayoutFixture::kWait);
     f.key(Qt::Key_Escape);
     QVERIFY(!f.chats()->hasSelection());
     QCOMPARE(f.harness->warnings(), QStringList());
@@ -231,7 +236,7 @@ private slots:
     QVERIFY(f.start());
     DesktopHomeScreenState *s = f.desktop();
     s->openSettings();
-    QTRY_VERIFY(f.find(QStringLiteral("settingsPanel")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("settingsPanel")), HomeLayoutFixture::kWait);
 
     // A dialog of a panel: Escape is the dialog's own.
     QQmlComponent component(f.harness->engine());
@@ -242,20 +247,21 @@ private slots:
     QVERIFY2(popup, qPrintable(component.errorString()));
     popup->setProperty("parent", QVariant::fromValue(f.harness->view()->contentItem()));
     QVERIFY(QMetaObject::invokeMethod(popup.get(), "open"));
-    QTRY_VERIFY(popup->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), HomeLayoutFixture::kWait);
     f.key(Qt::Key_Escape);
-    QTRY_VERIFY(!popup->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), HomeLayoutFixture::kWait);
     QVERIFY(s->settingsOpen());
 
     // A page pushed over the home screen: Escape closes that page, not the panel below.
     runDropped(f.t.router.push(QStringLiteral("/profile")));
     QCOMPARE(f.t.router.depth(), 2);
-    QTRY_VERIFY(f.focused() && !f.isInside(f.focused(), QStringLiteral("desktopHome")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.focused() && !f.isInside(f.focused(), QStringLiteral("desktopHome")),
+                             HomeLayoutFixture::kWait);
     f.key(Qt::Key_Escape);
     QCOMPARE(f.t.router.depth(), 1);
     QVERIFY(s->settingsOpen());
     f.key(Qt::Key_Escape);
-    QTRY_VERIFY(!s->overlayOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!s->overlayOpen(), HomeLayoutFixture::kWait);
   }
 
   void withAnOverlayOpenTheKeyboardNeverReachesTheList() {
@@ -293,7 +299,8 @@ private slots:
       else
         s->openProfile();
       QObject *state = s->panelState();
-      QTRY_VERIFY(!state->property("isLoading").toBool() && !state->property("loading").toBool());
+      QTRY_VERIFY_WITH_TIMEOUT(!state->property("isLoading").toBool() && !state->property("loading").toBool(),
+                               HomeLayoutFixture::kWait);
       QTest::qWait(50);
       QStringList names;
       for (int i = 0; i < 24; ++i) {
@@ -318,14 +325,17 @@ private slots:
     HomeLayoutFixture f;
     QVERIFY(f.start());
     f.click(QStringLiteral("dialog-item-7"));
-    QTRY_VERIFY(f.find(QStringLiteral("composerField")) && f.find(QStringLiteral("composerField"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("composerField")) &&
+                                 f.find(QStringLiteral("composerField"))->isVisible(),
+                             HomeLayoutFixture::kWait);
     QQuickItem *composer = f.find(QStringLiteral("composerField"));
     f.harness->click(composer);
     typeText(f.harness->view(), QStringLiteral("Ок"));
     QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок"));
 
     f.desktop()->openProfile();
-    QTRY_VERIFY(f.desktop()->panelState() && !f.desktop()->panelState()->property("loading").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(f.desktop()->panelState() && !f.desktop()->panelState()->property("loading").toBool(),
+                             HomeLayoutFixture::kWait);
     for (int i = 0; i < 8; ++i) {
       typeText(f.harness->view(), QStringLiteral("z"));
       f.key(Qt::Key_Tab);
@@ -335,7 +345,7 @@ private slots:
     QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок"));
     // Closed again, the keyboard goes back where it was.
     f.desktop()->closeAll();
-    QTRY_COMPARE(f.focused(), composer);
+    QTRY_COMPARE_WITH_TIMEOUT(f.focused(), composer, HomeLayoutFixture::kWait);
     typeText(f.harness->view(), QStringLiteral("!"));
     QCOMPARE(composer->property("text").toString(), QStringLiteral("Ок!"));
   }
@@ -346,7 +356,7 @@ private slots:
     QVERIFY(f.start());
     f.desktop()->toggleSidebar();
     QQuickItem *footer = f.find(QStringLiteral("sidebarFooter"));
-    QTRY_VERIFY(footer->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(footer->isVisible(), HomeLayoutFixture::kWait);
     QStringList texts;
     for (QQuickItem *child : footer->childItems())
       if (child->isVisible() && child->inherits("QQuickText"))
@@ -361,7 +371,7 @@ private slots:
   void crossingTheWidthDropsTheOpenPanelButNotTheHeartbeat() {
     HomeLayoutFixture f;
     QVERIFY(f.start());
-    QTRY_VERIFY(f.home->heartbeatRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(f.home->heartbeatRunning(), HomeLayoutFixture::kWait);
     const auto requestsTo = [&](const char *path) {
       int n = 0;
       for (const RecordedRequest &r : f.http.requests())
@@ -372,11 +382,11 @@ private slots:
     QPointer<DesktopHomeScreenState> desktop = f.desktop();
     desktop->openSettings();
     f.harness->resize(QSize(800, 720));
-    QTRY_VERIFY(f.mobile());
-    QTRY_VERIFY(!desktop);
+    QTRY_VERIFY_WITH_TIMEOUT(f.mobile(), HomeLayoutFixture::kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop, HomeLayoutFixture::kWait);
     QCOMPARE(f.mobile()->selectedTab(), 0);
     f.harness->resize(QSize(1280, 720));
-    QTRY_VERIFY(f.desktop());
+    QTRY_VERIFY_WITH_TIMEOUT(f.desktop(), HomeLayoutFixture::kWait);
     QVERIFY(!f.desktop()->overlayOpen());
     QCOMPARE(requestsTo("/sessions/register"), registrations);
     QVERIFY(f.home->heartbeatRunning());
@@ -388,11 +398,16 @@ private slots:
   void aScreenReaderNamesEveryControlOfEveryPanel_data() {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("loaded");
-    QTest::newRow("sidebar") << "sidebar" << "Мой профиль";
-    QTest::newRow("profile") << "profile" << "Сохранить";
-    QTest::newRow("settings") << "settings" << "Конфиденциальность";
-    QTest::newRow("privacy") << "privacy" << "Показывать онлайн";
-    QTest::newRow("devices") << "devices" << "anna-desktop";
+    QTest::newRow("sidebar") << "sidebar"
+                             << "Мой профиль";
+    QTest::newRow("profile") << "profile"
+                             << "Сохранить";
+    QTest::newRow("settings") << "settings"
+                              << "Конфиденциальность";
+    QTest::newRow("privacy") << "privacy"
+                             << "Показывать онлайн";
+    QTest::newRow("devices") << "devices"
+                             << "anna-desktop";
   }
 
   void aScreenReaderNamesEveryControlOfEveryPanel() {
@@ -404,7 +419,7 @@ private slots:
     DesktopHomeScreenState *s = f.desktop();
     if (panel == QLatin1String("sidebar")) {
       f.click(QStringLiteral("desktopMenuButton"));
-      QTRY_COMPARE(f.find(QStringLiteral("homeSidebar"))->x(), 0.0);
+      QTRY_COMPARE_WITH_TIMEOUT(f.find(QStringLiteral("homeSidebar"))->x(), 0.0, HomeLayoutFixture::kWait);
     } else {
       const QHash<QString, void (DesktopHomeScreenState::*)()> open{
           {QStringLiteral("profile"), &DesktopHomeScreenState::openProfile},
@@ -414,7 +429,7 @@ private slots:
       (s->*open.value(panel))();
       QVERIFY(f.settlePanel());
     }
-    QTRY_VERIFY(f.harness->windowTexts().contains(loaded));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->windowTexts().contains(loaded), HomeLayoutFixture::kWait);
     const accessibility_walk::Findings found = accessibility_walk::controlsOf(f.harness->view());
     QVERIFY(found.controls > 0);
     QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(QStringLiteral(", "))));

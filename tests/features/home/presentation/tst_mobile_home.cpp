@@ -29,8 +29,8 @@ private slots:
     QCOMPARE(s->selectedTab(), 1);
     auto *settings = qobject_cast<SettingsScreenState *>(s->bodyState());
     QVERIFY(settings && !settings->embedded());
-    QTRY_VERIFY(!settings->isLoading());
-    QTRY_VERIFY(!firstList);
+    QTRY_VERIFY_WITH_TIMEOUT(!settings->isLoading(), HomeLayoutFixture::kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!firstList, HomeLayoutFixture::kWait);
     for (const char *text :
          {"Настройки", "Мой профиль", "Анна Иванова", "Конфиденциальность", "Устройства", "Язык", "Выйти из аккаунта"})
       QVERIFY2(f.harness->visibleTexts().contains(QString::fromUtf8(text)), text);
@@ -45,8 +45,8 @@ private slots:
     f.click(QStringLiteral("navSettings"));
     QCOMPARE(s->bodyState(), settings);
     f.click(QStringLiteral("navChats"));
-    QTRY_VERIFY(f.chats());
-    QTRY_COMPARE(f.chats()->list()->dialogs().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(f.chats(), HomeLayoutFixture::kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(f.chats()->list()->dialogs().size(), 2, HomeLayoutFixture::kWait);
     QCOMPARE(f.harness->warnings(), QStringList());
   }
 
@@ -60,21 +60,24 @@ private slots:
     QCOMPARE(f.t.router.depth(), 2);
     auto *privacy = qobject_cast<PrivacySettingsScreenState *>(f.t.router.currentState());
     QVERIFY(privacy);
-    QTRY_VERIFY(!privacy->isLoading());
-    QTRY_VERIFY(f.find(QStringLiteral("privacyPage")) && f.find(QStringLiteral("privacyPage"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!privacy->isLoading(), HomeLayoutFixture::kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("privacyPage")) &&
+                                 f.find(QStringLiteral("privacyPage"))->isVisible(),
+                             HomeLayoutFixture::kWait);
     QVERIFY(!f.find(QStringLiteral("mobileNavBar"))->isVisible());
     QVERIFY(f.harness->visibleTexts().contains(QStringLiteral("Показывать онлайн")));
     f.harness->savePng(QStringLiteral("privacy_page_ru"));
     // The title bar's back arrow, then Escape, each close their page.
     f.click(QStringLiteral("titleBarBack"));
     QCOMPARE(f.t.router.depth(), 1);
-    QTRY_VERIFY(f.find(QStringLiteral("mobileNavBar"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("mobileNavBar"))->isVisible(), HomeLayoutFixture::kWait);
 
     f.click(QStringLiteral("settingsDevicesEntry"));
     QCOMPARE(f.t.router.depth(), 2);
     auto *devices = qobject_cast<DeviceSessionsScreenState *>(f.t.router.currentState());
     QVERIFY(devices);
-    QTRY_VERIFY(f.harness->visibleTexts().contains(QStringLiteral("anna-desktop")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->visibleTexts().contains(QStringLiteral("anna-desktop")),
+                             HomeLayoutFixture::kWait);
     f.harness->savePng(QStringLiteral("devices_page_ru"));
     f.key(Qt::Key_Escape);
     QCOMPARE(f.t.router.depth(), 1);
@@ -83,6 +86,32 @@ private slots:
     f.click(QStringLiteral("settingsProfileEntry"));
     QCOMPARE(f.t.router.currentPath(), QStringLiteral("/profile"));
     QCOMPARE(f.harness->warnings(), QStringList());
+  }
+
+  // Last: once on, accessibility stays on for the process.
+  void aScreenReaderCanNameEveryControlOfTheTabsAndPages() {
+    accessibility_walk::activate();
+    HomeLayoutFixture f(QSize(420, 800));
+    QVERIFY(f.start());
+    QVERIFY(f.namesEveryControl("chats tab"));
+    f.click(QStringLiteral("navSettings"));
+    QTRY_VERIFY(f.find(QStringLiteral("settingsPrivacyEntry")) &&
+                f.find(QStringLiteral("settingsPrivacyEntry"))->isVisible());
+    QVERIFY(f.namesEveryControl("settings tab"));
+    f.click(QStringLiteral("settingsPrivacyEntry"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("privacyPage")) &&
+                                 f.find(QStringLiteral("privacyPage"))->isVisible(),
+                             HomeLayoutFixture::kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("onlineStatusSwitch")) &&
+                                 f.find(QStringLiteral("onlineStatusSwitch"))->isVisible(),
+                             HomeLayoutFixture::kWait);
+    QVERIFY(f.namesEveryControl("privacy page"));
+    f.click(QStringLiteral("titleBarBack"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.find(QStringLiteral("mobileNavBar"))->isVisible(), HomeLayoutFixture::kWait);
+    f.click(QStringLiteral("settingsDevicesEntry"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.harness->visibleTexts().contains(QStringLiteral("anna-desktop")),
+                             HomeLayoutFixture::kWait);
+    QVERIFY(f.namesEveryControl("devices page"));
   }
 };
 
