@@ -4,6 +4,7 @@
 #include "api_error.h"
 #include "api_router.h"
 #include "background_work.h"
+#include "cluster_link.h"
 #include "connection_guard.h"
 #include "dialog_service.h"
 #include "dialog_store.h"
@@ -152,6 +153,19 @@ QString ServerApp::start(const ServerOptions &options) {
   m_dialogStore = std::make_unique<DialogStore>(*m_db);
   m_hub = std::make_unique<RealtimeHub>(options.socketQueueBytes, options.socketsPerUser);
   m_presence = std::make_unique<PresenceService>(*m_clock, *m_hub, *m_userStore);
+  if (m_db->engine() == SqlEngine::Postgres) {
+    // Other instances may share the database: events reach their sockets, and presence counts
+    // their sockets too.
+    m_cluster = std::make_unique<ClusterLink>(*m_db, *m_hub, options.instanceExpiryMs);
+    const QString joined = m_cluster->start(options.databasePath);
+    if (!joined.isEmpty())
+      return QStringLiteral("cannot open the database: %1").arg(joined);
+    m_hub->setPeers(m_cluster.get());
+    connect(m_cluster.get(), &ClusterLink::usersLeftWithInstance, this, [this](const QList<qint64> &userIds) {
+      for (qint64 userId : userIds)
+        guarded("presence", [&] { m_presence->leftWithInstance(userId); });
+    });
+  }
   m_users =
       std::make_unique<UserService>(*m_clock, *m_userStore, *m_presence, options.mediaDir + QStringLiteral("/avatars"));
   m_sessions = std::make_unique<SessionService>(*m_clock, *m_userStore, *m_sessionStore, *m_presence);

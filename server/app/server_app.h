@@ -11,6 +11,7 @@ class QHttpServer;
 class AddressRateLimit;
 class ApiRouter;
 class BackgroundWork;
+class ClusterLink;
 class DialogService;
 class DialogStore;
 class GuardedTcpServer;
@@ -63,6 +64,7 @@ private:
   std::unique_ptr<DialogStore> m_dialogStore;
   std::unique_ptr<RealtimeHub> m_hub;
   std::unique_ptr<PresenceService> m_presence;
+  std::unique_ptr<ClusterLink> m_cluster; // with PostgreSQL only
   std::unique_ptr<UserService> m_users;
   std::unique_ptr<SessionService> m_sessions;
   std::unique_ptr<MessageService> m_messages;

@@ -88,6 +88,8 @@ QString serverUsage() {
       "  --header-timeout SECONDS  time for a request head to arrive (default 10)\n"
       "  --idle-timeout SECONDS    idle time before a kept-alive connection is closed (default 60)\n"
       "  --accounts-per-minute N   new accounts per client address and minute, 0 for no limit (default 30)\n"
+      "  --instance-expiry SECONDS with PostgreSQL: an instance whose heartbeat is older than this is\n"
+      "                            taken for gone and its users for offline (default 30; beats 3 times as often)\n"
       "  --version                 print the version and exit\n"
       "  --help                    show this text\n");
 }
@@ -155,9 +157,12 @@ ParsedOptions parseServerOptions(const QStringList &arguments) {
       if (!parseCount(value, sockets ? 1 : 0, 1'000'000, count))
         return fail(name + QStringLiteral(" needs a whole number"));
       (sockets ? options.socketsPerUser : options.accountsPerMinute) = int(count);
-    } else if (name == QLatin1String("--header-timeout") || name == QLatin1String("--idle-timeout")) {
-      if (!parseSeconds(value, name == QLatin1String("--header-timeout") ? options.headerTimeoutMs
-                                                                         : options.idleTimeoutMs))
+    } else if (name == QLatin1String("--header-timeout") || name == QLatin1String("--idle-timeout") ||
+               name == QLatin1String("--instance-expiry")) {
+      int &target = name == QLatin1String("--header-timeout")  ? options.headerTimeoutMs
+                    : name == QLatin1String("--idle-timeout") ? options.idleTimeoutMs
+                                                              : options.instanceExpiryMs;
+      if (!parseSeconds(value, target))
         return fail(name + QStringLiteral(" needs a number of seconds"));
     } else {
       return fail(QStringLiteral("unknown option %1 (see --help)").arg(arg));

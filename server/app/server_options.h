@@ -21,6 +21,8 @@ struct ServerOptions {
   int headerTimeoutMs = 10'000;
   int idleTimeoutMs = 60'000;
   int accountsPerMinute = 30; // account creations per client address; 0: no limit
+  // With PostgreSQL: an instance silent this long is taken for gone, its users offline.
+  int instanceExpiryMs = 30'000;
 
   // Fills the defaults that depend on the machine: the user's data folder.
   static ServerOptions defaults();

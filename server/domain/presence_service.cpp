@@ -18,23 +18,46 @@ bool PresenceService::pingFresh(qint64 userId) const {
 }
 
 bool PresenceService::isOnline(qint64 userId) const {
-  return m_online.value(userId, false);
+  return m_online.value(userId, false) || m_hub.connectedElsewhere(userId);
 }
 
 void PresenceService::ping(qint64 userId) {
   m_lastPing.insert(userId, m_clock.now());
   m_users.setLastSeenAt(userId, m_clock.nowText());
-  if (!isOnline(userId))
-    wentOnline(userId);
+  onlineHere(userId);
 }
 
 void PresenceService::socketOpened(qint64 userId) {
-  if (!isOnline(userId))
+  onlineHere(userId);
+}
+
+void PresenceService::onlineHere(qint64 userId) {
+  if (m_online.value(userId, false))
+    return;
+  // Online through another instance already: nothing changes for anyone, but this instance now
+  // answers for the user too when that socket goes.
+  if (m_hub.connectedElsewhere(userId))
+    m_online.insert(userId, true);
+  else
     wentOnline(userId);
 }
 
 void PresenceService::socketClosed(qint64 userId) {
-  if (isOnline(userId) && !m_hub.isConnected(userId) && !pingFresh(userId))
+  if (!pingFresh(userId))
+    offlineHere(userId);
+}
+
+void PresenceService::offlineHere(qint64 userId) {
+  if (!m_online.value(userId, false) || m_hub.hasLocalSockets(userId))
+    return;
+  if (m_hub.connectedElsewhere(userId))
+    m_online.remove(userId); // still online, through another instance
+  else
+    wentOffline(userId);
+}
+
+void PresenceService::leftWithInstance(qint64 userId) {
+  if (!isOnline(userId))
     wentOffline(userId);
 }
 
@@ -46,8 +69,7 @@ void PresenceService::sweep() {
   }
   for (qint64 userId : expired) {
     m_lastPing.remove(userId);
-    if (isOnline(userId) && !m_hub.isConnected(userId))
-      wentOffline(userId);
+    offlineHere(userId);
   }
 }
 

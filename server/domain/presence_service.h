@@ -25,6 +25,8 @@ public:
   void ping(qint64 userId);
   void socketOpened(qint64 userId);
   void socketClosed(qint64 userId);
+  // The users' sockets were on an instance that stopped answering and they are connected nowhere.
+  void leftWithInstance(qint64 userId);
   // Ends the online state of users whose ping window has passed; runs every second.
   void sweep();
 
@@ -39,6 +41,9 @@ public:
 
 private:
   bool pingFresh(qint64 userId) const;
+  // This instance's own reasons for the user being online begin or end.
+  void onlineHere(qint64 userId);
+  void offlineHere(qint64 userId);
   void wentOnline(qint64 userId);
   void wentOffline(qint64 userId);
 

@@ -35,7 +35,17 @@ int RealtimeHub::socketCount() const {
   return count;
 }
 
+bool RealtimeHub::isConnected(qint64 userId) const {
+  return m_sockets.contains(userId) || connectedElsewhere(userId);
+}
+
 void RealtimeHub::send(qint64 userId, const QByteArray &frame) {
+  deliverLocally(userId, frame);
+  if (m_peers)
+    m_peers->publish(userId, frame);
+}
+
+void RealtimeHub::deliverLocally(qint64 userId, const QByteArray &frame) {
   const auto it = m_sockets.constFind(userId);
   if (it == m_sockets.constEnd())
     return;

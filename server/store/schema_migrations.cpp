@@ -55,6 +55,20 @@ const std::vector<std::vector<const char *>> &schemaMigrations() {
           " PRIMARY KEY (owner_id, peer_id))",
           "CREATE INDEX dialogs_by_peer ON dialogs (peer_id)",
       },
+      // 2: instances sharing one database: which are alive, whose sockets each holds, and event
+      // frames too large to travel in a notification.
+      {
+          "CREATE TABLE server_instances (instance_id TEXT PRIMARY KEY, heartbeat_ms INTEGER NOT NULL)",
+          "CREATE TABLE instance_sockets ("
+          " instance_id TEXT NOT NULL REFERENCES server_instances(instance_id) ON DELETE CASCADE,"
+          " user_id INTEGER NOT NULL,"
+          " PRIMARY KEY (instance_id, user_id))",
+          "CREATE INDEX instance_sockets_by_user ON instance_sockets (user_id)",
+          "CREATE TABLE realtime_frames ("
+          " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+          " frame TEXT NOT NULL,"
+          " created_ms INTEGER NOT NULL)",
+      },
   };
   return migrations;
 }

@@ -32,9 +32,9 @@ ServerDatabase::~ServerDatabase() {
   }
 }
 
-QString ServerDatabase::open(const QString &location) {
+QString ServerDatabase::open(const QString &location, Schema schema) {
   QString opened = isPostgresUrl(location) ? openPostgres(location) : openSqlite(location);
-  if (!opened.isEmpty())
+  if (!opened.isEmpty() || schema == Schema::Ready)
     return opened;
   const QString migrated = migrate();
   if (!migrated.isEmpty())

@@ -33,9 +33,13 @@ public:
   ServerDatabase(const ServerDatabase &) = delete;
   ServerDatabase &operator=(const ServerDatabase &) = delete;
 
+  enum class Schema {
+    Migrate, // brings the schema up to date and checks that the database takes writes
+    Ready,   // a further connection of a server that has done so
+  };
   // `location`: an SQLite file path or a postgresql:// address. Empty on success, otherwise a
   // one-line reason.
-  QString open(const QString &location);
+  QString open(const QString &location, Schema schema = Schema::Migrate);
   SqlEngine engine() const { return m_engine; }
 
   // Runs a prepared statement with positional values; throws StoreError on failure. The returned

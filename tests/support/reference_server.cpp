@@ -29,10 +29,12 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
     m_error = QStringLiteral("no temporary directory");
     return false;
   }
-  if (!m_database)
+  if (m_databaseArgument.isEmpty()) {
     m_database = std::make_unique<TestDatabase>(m_dir.path());
+    m_databaseArgument = m_database->argument();
+  }
   QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:%1").arg(m_port),
-                        QStringLiteral("--database"),  m_database->argument(),
+                        QStringLiteral("--database"),  m_databaseArgument,
                         QStringLiteral("--media-dir"), m_dir.filePath(QStringLiteral("media"))};
   arguments << extraArguments;
   m_process.setProgram(QStringLiteral(ZENTREL_SERVER_BINARY));
@@ -58,6 +60,15 @@ bool ReferenceServer::start(const QStringList &extraArguments) {
   m_error = QStringLiteral("no start-up line: ") + QString::fromUtf8(output + m_process.readAllStandardError());
   return false;
 #endif
+}
+
+void ReferenceServer::kill() {
+  m_process.kill();
+  m_process.waitForFinished(5000);
+}
+
+void ReferenceServer::shareDatabaseOf(const ReferenceServer &other) {
+  m_databaseArgument = other.m_databaseArgument;
 }
 
 QString ReferenceServer::baseUrl() const {

@@ -19,6 +19,10 @@ public:
   bool start(const QStringList &extraArguments = {});
   // Ends the server, as a crash or a restart would.
   void stop();
+  // Stops it at once, as SIGKILL would.
+  void kill();
+  // Runs on the database another server runs on (before start): instances of one service.
+  void shareDatabaseOf(const ReferenceServer &other);
   QString error() const { return m_error; }
   QString baseUrl() const; // http://127.0.0.1:<port>, https:// with --tls-cert
   quint16 port() const { return m_port; }
@@ -26,6 +30,7 @@ public:
 private:
   QTemporaryDir m_dir;
   std::unique_ptr<TestDatabase> m_database;
+  QString m_databaseArgument;
   QProcess m_process;
   quint16 m_port = 0;
   QString m_scheme = QStringLiteral("http");

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "realtime_hub.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDriver>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+class ServerDatabase;
+
+// This instance's part in a group of instances on one PostgreSQL database. Every frame the hub
+// sends is published on a notification channel and delivered by the other instances to the
+// sockets they hold; frames too large for a notification travel through a table. Each instance
+// keeps a heartbeat row and a row per user it holds sockets of, so every instance knows who is
+// connected anywhere; an instance whose heartbeat is older than the expiry is taken for gone, and
+// its users are offline.
+class ClusterLink : public QObject, public RealtimePeers {
+  Q_OBJECT
+public:
+  static constexpr qsizetype kInlineFrameBytes = 7000; // notifications carry at most 8000 bytes
+  static constexpr qint64 kSpilledFrameLifetimeMs = 60'000;
+
+  ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QObject *parent = nullptr);
+  ~ClusterLink() override;
+
+  // Opens the listening connection to `location` and joins; empty on success, otherwise a reason.
+  QString start(const QString &location);
+  QString instanceId() const { return m_instanceId; }
+
+  void publish(qint64 userId, const QByteArray &frame) override;
+  bool connectedElsewhere(qint64 userId) override;
+
+signals:
+  // Users whose sockets were held by an instance that stopped answering and who are now connected
+  // nowhere else.
+  void usersLeftWithInstance(const QList<qint64> &userIds);
+
+private:
+  void heartbeat();
+  void join();
+  void onNotification(const QString &channel, QSqlDriver::NotificationSource source, const QVariant &payload);
+  void rememberSockets(qint64 userId, bool held);
+
+  ServerDatabase &m_db;
+  RealtimeHub &m_hub;
+  int m_expiryMs;
+  QString m_instanceId;
+  std::unique_ptr<ServerDatabase> m_listener;
+  QTimer m_heartbeat;
+};
