@@ -69,6 +69,30 @@ const std::vector<std::vector<const char *>> &schemaMigrations() {
           " frame TEXT NOT NULL,"
           " created_ms INTEGER NOT NULL)",
       },
+      // 3: user search through a trigram index instead of reading every row: FTS5 on SQLite, kept
+      // in step with the users by triggers; pg_trgm on PostgreSQL.
+      {
+          "-- sqlite\n"
+          "CREATE VIRTUAL TABLE users_search USING fts5(search_text, content='users', content_rowid='id',"
+          " tokenize='trigram')",
+          "-- sqlite\n"
+          "CREATE TRIGGER users_search_insert AFTER INSERT ON users BEGIN"
+          " INSERT INTO users_search (rowid, search_text) VALUES (new.id, new.search_text); END",
+          "-- sqlite\n"
+          "CREATE TRIGGER users_search_delete AFTER DELETE ON users BEGIN"
+          " INSERT INTO users_search (users_search, rowid, search_text) VALUES ('delete', old.id, old.search_text);"
+          " END",
+          "-- sqlite\n"
+          "CREATE TRIGGER users_search_update AFTER UPDATE OF search_text ON users BEGIN"
+          " INSERT INTO users_search (users_search, rowid, search_text) VALUES ('delete', old.id, old.search_text);"
+          " INSERT INTO users_search (rowid, search_text) VALUES (new.id, new.search_text); END",
+          "-- sqlite\n"
+          "INSERT INTO users_search (users_search) VALUES ('rebuild')",
+          "-- postgresql\n"
+          "CREATE EXTENSION IF NOT EXISTS pg_trgm",
+          "-- postgresql\n"
+          "CREATE INDEX users_search_trigrams ON users USING gin (search_text gin_trgm_ops)",
+      },
   };
   return migrations;
 }

@@ -221,8 +221,10 @@ QString ServerDatabase::migrate() {
     if (current > int(migrations.size()))
       return QStringLiteral("the database was written by a newer server (schema %1)").arg(current);
     for (int version = current + 1; version <= int(migrations.size()); ++version) {
-      for (const char *statement : migrations[size_t(version - 1)])
-        execute(translateSql(m_engine, statement));
+      for (const char *statement : migrations[size_t(version - 1)]) {
+        if (runsOn(m_engine, statement))
+          execute(translateSql(m_engine, statement));
+      }
       run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))", {version});
     }
     tx.commit();

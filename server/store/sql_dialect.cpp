@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <array>
+#include <string_view>
 #include <utility>
 
 QString translateSql(SqlEngine engine, const char *sql) {
@@ -23,6 +24,35 @@ QString translateSql(SqlEngine engine, const char *sql) {
   for (const auto &[pattern, replacement] : rewrites)
     text.replace(pattern, replacement);
   return text;
+}
+
+bool runsOn(SqlEngine engine, const char *statement) {
+  const std::string_view text(statement);
+  if (text.rfind("-- sqlite\n", 0) == 0)
+    return engine == SqlEngine::Sqlite;
+  if (text.rfind("-- postgresql\n", 0) == 0)
+    return engine == SqlEngine::Postgres;
+  return true;
+}
+
+const char *indexedSearchCondition(SqlEngine engine) {
+  if (engine == SqlEngine::Sqlite)
+    return "id IN (SELECT rowid FROM users_search WHERE users_search MATCH ?)";
+  // pg_trgm serves LIKE '%…%' from its index.
+  return "search_text LIKE ? ESCAPE '\\'";
+}
+
+QString searchIndexValue(SqlEngine engine, const QString &needle) {
+  QString value = needle;
+  if (engine == SqlEngine::Sqlite) {
+    // One FTS5 phrase: a substring for the trigram tokenizer, whatever the needle holds.
+    value.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+  }
+  value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('%'), QLatin1String("\\%"))
+      .replace(QLatin1Char('_'), QLatin1String("\\_"));
+  return QLatin1Char('%') + value + QLatin1Char('%');
 }
 
 bool isPostgresUrl(const QString &text) {

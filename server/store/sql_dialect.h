@@ -11,6 +11,13 @@ class QSqlDatabase;
 enum class SqlEngine { Sqlite, Postgres };
 
 QString translateSql(SqlEngine engine, const char *sql);
+// Whether a schema statement runs on this engine (see schemaMigrations()).
+bool runsOn(SqlEngine engine, const char *statement);
+// The user search: the condition that finds the users whose search text holds a needle of at
+// least three characters through the engine's trigram index, taking the bound value that
+// searchIndexValue() makes of the needle.
+const char *indexedSearchCondition(SqlEngine engine);
+QString searchIndexValue(SqlEngine engine, const QString &needle);
 
 // Where a PostgreSQL database is, read from postgresql://USER[:PASSWORD]@HOST[:PORT]/DB[?k=v&...].
 // The query keys are libpq connection keywords (sslmode, sslrootcert, host for a socket folder…).

@@ -97,12 +97,25 @@ std::optional<qint64> UserStore::usernameOwner(const QString &username) {
 std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit) {
   // instr() rather than LIKE: the needle is matched literally, '%' and '_' included. CASE rather
   // than ordering by a comparison: users without a username rank the same in both engines.
-  static const QByteArray sql = QByteArray("SELECT ") + kUserColumns +
-                                " FROM users WHERE has_profile = 1 AND instr(search_text, ?) > 0"
-                                " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"
-                                " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id"
-                                " LIMIT ?";
-  QSqlQuery &q = m_db.run(sql.constData(), {needleLower, needleLower, needleLower, limit});
+  // The trigram index finds the candidates of a needle of three characters or more (it holds no
+  // shorter pieces); instr() still decides, so both paths give the same answer.
+#define SEARCH_SELECT(CONDITION)                                                                                       \
+  QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND " + CONDITION +                        \
+      " AND instr(search_text, ?) > 0"                                                                                 \
+      " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"                                                      \
+      " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id LIMIT ?"
+  static const QByteArray scan = SEARCH_SELECT("1 = 1");
+  static const QByteArray indexedSqlite = SEARCH_SELECT(indexedSearchCondition(SqlEngine::Sqlite));
+  static const QByteArray indexedPostgres = SEARCH_SELECT(indexedSearchCondition(SqlEngine::Postgres));
+#undef SEARCH_SELECT
+  const SqlEngine engine = m_db.engine();
+  QVariantList values{needleLower, needleLower, needleLower, limit};
+  const char *sql = scan.constData();
+  if (needleLower.toUcs4().size() >= 3) {
+    sql = (engine == SqlEngine::Sqlite ? indexedSqlite : indexedPostgres).constData();
+    values.prepend(searchIndexValue(engine, needleLower));
+  }
+  QSqlQuery &q = m_db.run(sql, values);
   std::vector<UserRecord> users;
   while (q.next())
     users.push_back(readUser(q));

@@ -36,6 +36,7 @@ private slots:
   void findsUserById();
   void searchMatchesNamesWithoutLetterCase_data();
   void searchMatchesNamesWithoutLetterCase();
+  void searchFollowsProfileChanges();
   void searchListsAtMost50();
   void avatarUploadChecksTheImage_data();
   void avatarUploadChecksTheImage();
@@ -77,6 +78,12 @@ void TestUsers::searchMatchesNamesWithoutLetterCase_data() {
   QTest::newRow("wildcards are literal") << QStringLiteral("%") << QStringList{};
   QTest::newRow("underscore is literal") << QStringLiteral("_") << QStringList{QStringLiteral("Alice")};
   QTest::newRow("blank") << QStringLiteral("  ") << QStringList{};
+  // Three characters or more go through the trigram index.
+  QTest::newRow("indexed, underscore is literal") << QStringLiteral("E_W") << QStringList{QStringLiteral("Alice")};
+  QTest::newRow("indexed, wildcards are literal") << QStringLiteral("%o%") << QStringList{};
+  QTest::newRow("indexed, quote is literal") << QStringLiteral("\"bob") << QStringList{};
+  QTest::newRow("indexed, across name parts") << QStringLiteral("b m") << QStringList{QStringLiteral("Bob")};
+  QTest::newRow("indexed, Cyrillic") << QStringLiteral("ваН") << QStringList{QStringLiteral("Иван")};
 }
 
 void TestUsers::searchMatchesNamesWithoutLetterCase() {
@@ -93,6 +100,16 @@ void TestUsers::searchMatchesNamesWithoutLetterCase() {
   for (const auto &u : answer.object().at("users").as_array())
     names << jsonText(u.as_object().at("firstName"));
   QCOMPARE(names, expected);
+}
+
+void TestUsers::searchFollowsProfileChanges() {
+  const qint64 zed = m_server->createUser("Zed", "zed_before");
+  QCOMPARE(m_server->get(QStringLiteral("/users/search?q=before")).object().at("users").as_array().size(), size_t(1));
+  QCOMPARE(m_server->postJson("/users/update-profile", {{"userId", zed}, {"firstName", "Zed"}, {"username", "zed_after"}})
+               .status,
+           200);
+  QCOMPARE(m_server->get(QStringLiteral("/users/search?q=before")).object().at("users").as_array().size(), size_t(0));
+  QCOMPARE(m_server->get(QStringLiteral("/users/search?q=after")).object().at("users").as_array().size(), size_t(1));
 }
 
 void TestUsers::searchListsAtMost50() {

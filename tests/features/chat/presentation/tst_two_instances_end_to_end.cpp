@@ -122,12 +122,18 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   QVERIFY(bob.settle());
   QTRY_COMPARE(alice.model().at(0).status(), ChatMessageStatus::read);
 
+  // An event too large for a notification (4,500 Cyrillic letters: 9 KB) crosses through the table.
+  const QString longText = QString(4500, QChar(0x0436));
+  alice.state->composer()->setText(longText);
+  alice.state->composer()->send();
+  QTRY_VERIFY(bob.lastServerMessage() && bob.lastServerMessage()->text() == longText);
+
   // And back: typing and a message from Bob.
   bob.state->composer()->setText(QStringLiteral("Hello"));
   QTRY_VERIFY(alice.state->header()->peerTyping());
   bob.state->composer()->setText(QStringLiteral("Hello Alice"));
   bob.state->composer()->send();
-  QTRY_COMPARE(alice.model().size(), 2);
+  QTRY_COMPARE(alice.model().size(), 3);
   QTRY_COMPARE(alice.lastServerMessage()->text(), QStringLiteral("Hello Alice"));
 
   // A profile change on Bob's instance is announced to Alice on hers.
@@ -145,8 +151,8 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   // What Alice sends meanwhile is acknowledged and kept for him.
   alice.state->composer()->setText(QStringLiteral("Are you there?"));
   alice.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 3 && !alice.model().at(2).isPending());
-  QCOMPARE(alice.model().at(2).status(), ChatMessageStatus::sent);
+  QTRY_VERIFY(alice.model().size() == 4 && !alice.model().at(3).isPending());
+  QCOMPARE(alice.model().at(3).status(), ChatMessageStatus::sent);
 
   // His client reconnects through the same address, to the instance that is left: he is online
   // again, the message reaches him, and the conversation goes on live.
@@ -160,15 +166,15 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
         bob.settle();
-        return bob.model().size() == 3;
+        return bob.model().size() == 4;
       }(),
       15000);
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Are you there?"));
   // His open conversation read it (delivered on the way).
-  QTRY_COMPARE(alice.model().at(2).status(), ChatMessageStatus::read);
+  QTRY_COMPARE(alice.model().at(3).status(), ChatMessageStatus::read);
   bob.state->composer()->setText(QStringLiteral("Here now"));
   bob.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 4 && alice.lastServerMessage()->text() == QLatin1String("Here now"));
+  QTRY_VERIFY(alice.model().size() == 5 && alice.lastServerMessage()->text() == QLatin1String("Here now"));
 }
 
 QTEST_MAIN(TwoInstancesEndToEndTest)
