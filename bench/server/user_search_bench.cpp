@@ -30,11 +30,12 @@ bool fill(ServerDatabase &db, qint64 users) {
                       "('carl'),('dina'),('egor'),('fiona'),('gleb'),('hanna'),('igor'),('julia'),('karl'),"
                       "('lena'),('mark'),('nina'),('oleg')";
   const bool sqlite = db.engine() == SqlEngine::Sqlite;
-  const QString series = sqlite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
-                                                 " WHERE i < %1), f(k, name) AS (SELECT row_number() OVER () - 1,"
-                                                 " column1 FROM (VALUES %2)) ")
-                                : QStringLiteral("WITH n(i) AS (SELECT generate_series(CAST(1 AS BIGINT), %1)), f(k, name) AS"
-                                                 " (SELECT row_number() OVER () - 1, column1 FROM (VALUES %2) v) ");
+  const QString series =
+      sqlite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                              " WHERE i < %1), f(k, name) AS (SELECT row_number() OVER () - 1,"
+                              " column1 FROM (VALUES %2)) ")
+             : QStringLiteral("WITH n(i) AS (SELECT generate_series(CAST(1 AS BIGINT), %1)), f(k, name) AS"
+                              " (SELECT row_number() OVER () - 1, column1 FROM (VALUES %2) v) ");
   const QString sep = sqlite ? QStringLiteral("char(31)") : QStringLiteral("chr(31)");
   const QString sql =
       series.arg(users).arg(QString::fromLatin1(names)) +
@@ -105,7 +106,7 @@ int main(int argc, char **argv) {
 
   // What a user types: an exact username, a rare and a common piece, a name, nothing found, and
   // two letters (too short for a trigram index: these read every row).
-  const QStringList needles{QStringLiteral("user123456"), QStringLiteral("surname4242"), QStringLiteral("surname"),
+  const QStringList needles{QStringLiteral("user123456"), QStringLiteral("surname4242"),      QStringLiteral("surname"),
                             QStringLiteral("ann"),        QStringLiteral("nikolai surname9"), QStringLiteral("qqq"),
                             QStringLiteral("us")};
   std::printf("\n%-20s", "needle");

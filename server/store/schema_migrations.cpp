@@ -92,6 +92,9 @@ const std::vector<std::vector<const char *>> &schemaMigrations() {
           "CREATE EXTENSION IF NOT EXISTS pg_trgm",
           "-- postgresql\n"
           "CREATE INDEX users_search_trigrams ON users USING gin (search_text gin_trgm_ops)",
+          // Username prefixes by LIKE, whatever the database's collation.
+          "-- postgresql\n"
+          "CREATE INDEX users_username_prefix ON users (username_lower text_pattern_ops)",
       },
   };
   return migrations;

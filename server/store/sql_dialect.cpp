@@ -35,11 +35,28 @@ bool runsOn(SqlEngine engine, const char *statement) {
   return true;
 }
 
-const char *indexedSearchCondition(SqlEngine engine) {
+namespace {
+QString likeEscaped(QString value) {
+  return value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('%'), QLatin1String("\\%"))
+      .replace(QLatin1Char('_'), QLatin1String("\\_"));
+}
+} // namespace
+
+SearchIndexSql searchIndexSql(SqlEngine engine) {
   if (engine == SqlEngine::Sqlite)
-    return "id IN (SELECT rowid FROM users_search WHERE users_search MATCH ?)";
-  // pg_trgm serves LIKE '%…%' from its index.
-  return "search_text LIKE ? ESCAPE '\\'";
+    return {"users_search s JOIN users u ON u.id = s.rowid", "s.users_search MATCH ?", "s.rowid",
+            "username_lower >= ? AND username_lower < ?"};
+  // pg_trgm serves LIKE '%…%' from its index, text_pattern_ops LIKE '…%'.
+  return {"users u", "u.search_text LIKE ? ESCAPE '\\'", "u.id", "username_lower LIKE ? ESCAPE '\\'"};
+}
+
+QVariantList usernamePrefixValues(SqlEngine engine, const QString &needle) {
+  if (engine == SqlEngine::Sqlite) {
+    // Byte order, and usernames hold only a-z, 0-9 and '_' once lower-cased: '{' comes after all.
+    return {needle, needle + QLatin1Char('{')};
+  }
+  return {likeEscaped(needle) + QLatin1Char('%')};
 }
 
 QString searchIndexValue(SqlEngine engine, const QString &needle) {
@@ -49,10 +66,7 @@ QString searchIndexValue(SqlEngine engine, const QString &needle) {
     value.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + value + QLatin1Char('"');
   }
-  value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-      .replace(QLatin1Char('%'), QLatin1String("\\%"))
-      .replace(QLatin1Char('_'), QLatin1String("\\_"));
-  return QLatin1Char('%') + value + QLatin1Char('%');
+  return QLatin1Char('%') + likeEscaped(value) + QLatin1Char('%');
 }
 
 bool isPostgresUrl(const QString &text) {

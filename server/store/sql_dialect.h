@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class QSqlDatabase;
 #include <optional>
@@ -13,11 +14,21 @@ enum class SqlEngine { Sqlite, Postgres };
 QString translateSql(SqlEngine engine, const char *sql);
 // Whether a schema statement runs on this engine (see schemaMigrations()).
 bool runsOn(SqlEngine engine, const char *statement);
-// The user search: the condition that finds the users whose search text holds a needle of at
-// least three characters through the engine's trigram index, taking the bound value that
-// searchIndexValue() makes of the needle.
-const char *indexedSearchCondition(SqlEngine engine);
+// The user search through the engine's trigram index, for needles of three characters or more:
+// the users (as "u") to select from, the condition that finds those whose search text holds the
+// needle (one bound value, made by searchIndexValue()), and the order by id in which the index
+// yields them, so a LIMIT stops early.
+struct SearchIndexSql {
+  const char *from;
+  const char *condition;
+  const char *order;
+  // Usernames that begin with the needle, through an index on username_lower, taking the bound
+  // values that usernamePrefixValues() makes of the needle.
+  const char *usernamePrefix;
+};
+SearchIndexSql searchIndexSql(SqlEngine engine);
 QString searchIndexValue(SqlEngine engine, const QString &needle);
+QVariantList usernamePrefixValues(SqlEngine engine, const QString &needle);
 
 // Where a PostgreSQL database is, read from postgresql://USER[:PASSWORD]@HOST[:PORT]/DB[?k=v&...].
 // The query keys are libpq connection keywords (sslmode, sslrootcert, host for a socket folder…).

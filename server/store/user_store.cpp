@@ -3,6 +3,7 @@
 #include "server_database.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 const char *kUserColumns =
@@ -95,31 +96,51 @@ std::optional<qint64> UserStore::usernameOwner(const QString &username) {
 }
 
 std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit) {
-  // instr() rather than LIKE: the needle is matched literally, '%' and '_' included. CASE rather
-  // than ordering by a comparison: users without a username rank the same in both engines.
-  // The trigram index finds the candidates of a needle of three characters or more (it holds no
-  // shorter pieces); instr() still decides, so both paths give the same answer.
-#define SEARCH_SELECT(CONDITION)                                                                                       \
-  QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND " + CONDITION +                        \
-      " AND instr(search_text, ?) > 0"                                                                                 \
-      " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"                                                      \
-      " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id LIMIT ?"
-  static const QByteArray scan = SEARCH_SELECT("1 = 1");
-  static const QByteArray indexedSqlite = SEARCH_SELECT(indexedSearchCondition(SqlEngine::Sqlite));
-  static const QByteArray indexedPostgres = SEARCH_SELECT(indexedSearchCondition(SqlEngine::Postgres));
-#undef SEARCH_SELECT
-  const SqlEngine engine = m_db.engine();
-  QVariantList values{needleLower, needleLower, needleLower, limit};
-  const char *sql = scan.constData();
-  if (needleLower.toUcs4().size() >= 3) {
-    sql = (engine == SqlEngine::Sqlite ? indexedSqlite : indexedPostgres).constData();
-    values.prepend(searchIndexValue(engine, needleLower));
-  }
-  QSqlQuery &q = m_db.run(sql, values);
+  // Ranked: the exact username, then usernames that begin with the needle, then everyone else
+  // whose names hold it, each by id. instr() rather than LIKE decides: the needle is matched
+  // literally, '%' and '_' included.
   std::vector<UserRecord> users;
-  while (q.next())
-    users.push_back(readUser(q));
-  q.finish();
+  const auto take = [&](QSqlQuery &q) {
+    while (int(users.size()) < limit && q.next()) {
+      UserRecord user = readUser(q);
+      if (std::none_of(users.begin(), users.end(), [&](const UserRecord &u) { return u.id == user.id; }))
+        users.push_back(std::move(user));
+    }
+    q.finish();
+  };
+  if (needleLower.toUcs4().size() < 3) {
+    // The trigram index holds no shorter pieces: these read every row.
+    static const QByteArray scan = QByteArray("SELECT ") + kUserColumns +
+                                   " FROM users WHERE has_profile = 1 AND instr(search_text, ?) > 0"
+                                   " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"
+                                   " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id LIMIT ?";
+    take(m_db.run(scan.constData(), {needleLower, needleLower, needleLower, limit}));
+    return users;
+  }
+  // Three lookups in rank order, each of which the index answers and stops after `limit` rows,
+  // where one ranked query would fetch and sort every match.
+  static const QByteArray exact =
+      QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND username_lower = ?";
+  take(m_db.run(exact.constData(), {needleLower}));
+  const auto anywhere = [](SqlEngine engine) {
+    const SearchIndexSql sql = searchIndexSql(engine);
+    return QByteArray("SELECT ") + kUserColumns + " FROM " + sql.from + " WHERE " + sql.condition +
+           " AND u.has_profile = 1 AND instr(u.search_text, ?) > 0 ORDER BY " + sql.order + " LIMIT ?";
+  };
+  const auto byPrefix = [](SqlEngine engine) {
+    return QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND " +
+           searchIndexSql(engine).usernamePrefix + " AND instr(username_lower, ?) = 1 ORDER BY id LIMIT ?";
+  };
+  static const QByteArray prefix[] = {byPrefix(SqlEngine::Sqlite), byPrefix(SqlEngine::Postgres)};
+  static const QByteArray any[] = {anywhere(SqlEngine::Sqlite), anywhere(SqlEngine::Postgres)};
+  const int engine = m_db.engine() == SqlEngine::Sqlite ? 0 : 1;
+  const QString indexValue = searchIndexValue(m_db.engine(), needleLower);
+  if (int(users.size()) < limit)
+    take(m_db.run(prefix[engine].constData(),
+                  usernamePrefixValues(m_db.engine(), needleLower) + QVariantList{needleLower, limit}));
+  // Those already taken come again here; asking for as many more keeps `limit` new ones possible.
+  if (int(users.size()) < limit)
+    take(m_db.run(any[engine].constData(), {indexValue, needleLower, limit + qint64(users.size())}));
   return users;
 }
 

@@ -37,6 +37,8 @@ private slots:
   void searchMatchesNamesWithoutLetterCase_data();
   void searchMatchesNamesWithoutLetterCase();
   void searchFollowsProfileChanges();
+  void searchRanksExactThenPrefixThenTheRest_data();
+  void searchRanksExactThenPrefixThenTheRest();
   void searchListsAtMost50();
   void avatarUploadChecksTheImage_data();
   void avatarUploadChecksTheImage();
@@ -110,6 +112,29 @@ void TestUsers::searchFollowsProfileChanges() {
            200);
   QCOMPARE(m_server->get(QStringLiteral("/users/search?q=before")).object().at("users").as_array().size(), size_t(0));
   QCOMPARE(m_server->get(QStringLiteral("/users/search?q=after")).object().at("users").as_array().size(), size_t(1));
+}
+
+void TestUsers::searchRanksExactThenPrefixThenTheRest_data() {
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QStringList>("expected");
+  // Through the index (three letters or more) and by reading every row (two): the same ranking.
+  QTest::newRow("indexed") << QStringLiteral("anna")
+                           << QStringList{QStringLiteral("Zed"), QStringLiteral("Bob"), QStringLiteral("Ann")};
+  QTest::newRow("short") << QStringLiteral("an")
+                         << QStringList{QStringLiteral("Bob"), QStringLiteral("Zed"), QStringLiteral("Ann")};
+}
+
+void TestUsers::searchRanksExactThenPrefixThenTheRest() {
+  QFETCH(QString, query);
+  QFETCH(QStringList, expected);
+  m_server->createUser("Ann", "xanna");
+  m_server->createUser("Bob", "annaka");
+  m_server->createUser("Zed", "anna");
+  const HttpAnswer answer = m_server->get(QStringLiteral("/users/search?q=") + query);
+  QStringList names;
+  for (const auto &u : answer.object().at("users").as_array())
+    names << jsonText(u.as_object().at("firstName"));
+  QCOMPARE(names, expected);
 }
 
 void TestUsers::searchListsAtMost50() {
