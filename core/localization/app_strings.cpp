@@ -1,13 +1,15 @@
 #include "app_strings.h"
 
 #include "app_language.h"
-#include "russian_plural.h"
 
 #include <QQmlEngine>
+#include <QTranslator>
 
 AppStrings::AppStrings(AppLanguage *language, QObject *parent) : QObject(parent), m_language(language) {
   connect(m_language, &AppLanguage::localeChanged, this, &AppStrings::changed);
 }
+
+AppStrings::~AppStrings() = default;
 
 AppStrings *AppStrings::instance() {
   static auto *strings = new AppStrings(AppLanguage::instance());
@@ -22,131 +24,267 @@ AppStrings *AppStrings::create(QQmlEngine *, QJSEngine *) {
 
 bool AppStrings::isRu() const { return m_language->isRu(); }
 
-QString AppStrings::pick(const char *ru, const char *en) const {
-  return QString::fromUtf8(isRu() ? ru : en);
+const QTranslator &AppStrings::translator() const {
+  const QString code = m_language->code();
+  auto it = m_translators.find(code);
+  if (it == m_translators.end()) {
+    it = m_translators.emplace(code, std::make_unique<QTranslator>()).first;
+    // Built in from the .ts files, which the tests keep complete.
+    if (!it->second->load(QStringLiteral(":/i18n/zentrel_") + code + QStringLiteral(".qm")))
+      qWarning("No interface texts for the language '%s' in this build", qPrintable(code));
+  }
+  return *it->second;
 }
 
-QString AppStrings::accountCreationTitle() const { return pick("Создание аккаунта", "Account creation"); }
-QString AppStrings::adjustPhotoHint() const { return pick("Перетащите рамку и потяните за уголки, чтобы обрезать фото", "Drag the crop frame and pull the corners to crop the photo"); }
-QString AppStrings::cancelText() const { return pick("Отмена", "Cancel"); }
-QString AppStrings::changePhoto() const { return pick("Изменить фото", "Change photo"); }
-QString AppStrings::chats() const { return pick("Чаты", "Chats"); }
-QString AppStrings::clearAction() const { return pick("Очистить", "Clear"); }
-QString AppStrings::clearHistory() const { return pick("Очистить историю", "Clear history"); }
-QString AppStrings::clearOnlyForMe() const { return pick("Очистить только у себя", "Clear only for me"); }
-QString AppStrings::completeProfileHint() const { return pick("Почти готово, осталось указать свое имя. Фамилию можно не указывать, а имя пользователя можно задать позже в настройках.", "Almost done - enter your name. Last name is optional, and you can set your username later in settings."); }
-QString AppStrings::connectionError() const { return pick("Ошибка подключения к серверу", "Connection error"); }
-QString AppStrings::connecting() const {
-  return pick("Соединение...", "Connecting...");
+QString AppStrings::text(const char *id, int n) const {
+  QString text = translator().translate("", id, nullptr, n);
+  // As qtTrId does: an id without a text shows as itself rather than as nothing.
+  if (text.isEmpty())
+    return QString::fromLatin1(id);
+  if (n >= 0)
+    text.replace(QLatin1String("%n"), QString::number(n));
+  return text;
 }
-QString AppStrings::continueText() const { return pick("Продолжить", "Continue"); }
-QString AppStrings::copyPhrase() const { return pick("Копировать фразу", "Copy phrase"); }
-QString AppStrings::copyTextAction() const { return pick("Копировать текст", "Copy text"); }
-QString AppStrings::createAccount() const { return pick("Создать аккаунт", "Create account"); }
-QString AppStrings::cropPhoto() const { return pick("Обрезать фото", "Crop photo"); }
-QString AppStrings::deleteText() const { return pick("Удалить", "Delete"); }
-QString AppStrings::deleteChat() const { return pick("Удалить чат", "Delete chat"); }
-QString AppStrings::deletedMessage() const { return pick("Удалённое сообщение", "Deleted message"); }
-QString AppStrings::deleteForMe() const { return pick("Удалить у себя", "Delete for me"); }
-QString AppStrings::deleteOnlyForMe() const { return pick("Удалить только у себя", "Delete only for me"); }
-QString AppStrings::deletePhotoMessage() const { return pick("Фото исчезнет из вашего профиля и у других пользователей", "The photo will be removed from your profile for you and other users"); }
-QString AppStrings::deletePhotoTitle() const { return pick("Удалить аватарку?", "Delete avatar?"); }
-QString AppStrings::destructiveActionWarning() const { return pick("Это нельзя будет отменить.", "This action cannot be undone."); }
-QString AppStrings::draftLabel() const { return pick("Черновик: ", "Draft: "); }
-QString AppStrings::editAction() const { return pick("Изменить", "Edit"); }
-QString AppStrings::editedMessageLabel() const { return pick("изменено", "edited"); }
-QString AppStrings::editingMessage() const { return pick("Редактирование", "Editing message"); }
-QString AppStrings::enterPhrase() const { return pick("Введите 12 слов", "Enter 12 words"); }
-QString AppStrings::firstName() const { return pick("Имя", "First name"); }
-QString AppStrings::firstNameRequired() const { return pick("Имя обязательно", "First name is required"); }
-QString AppStrings::firstNameTooLong() const { return pick("Имя не длиннее 60 символов", "First name must be 60 characters or less"); }
-QString AppStrings::forwardAction() const { return pick("Переслать", "Forward"); }
-QString AppStrings::forwardDialogTitle() const { return pick("Переслать кому", "Forward to"); }
-QString AppStrings::invalidPhrase() const { return pick("Неверная секретная фраза", "Invalid secret phrase"); }
-QString AppStrings::invalidUsername() const { return pick("Некорректное имя пользователя", "Invalid username"); }
-QString AppStrings::language() const { return pick("Язык", "Language"); }
-QString AppStrings::lastName() const { return pick("Фамилия", "Last name"); }
-QString AppStrings::lastNameTooLong() const { return pick("Фамилия не длиннее 60 символов", "Last name must be 60 characters or less"); }
-QString AppStrings::lastSeenJustNowText() const { return pick("был(а) только что", "last seen just now"); }
-QString AppStrings::lastSeenRecentlyText() const { return pick("был(а) недавно", "last seen recently"); }
-QString AppStrings::login() const { return pick("Войти", "Sign in"); }
-QString AppStrings::logout() const { return pick("Выйти из аккаунта", "Log out"); }
-QString AppStrings::message() const { return pick("Сообщение", "Message"); }
-QString AppStrings::myProfile() const { return pick("Мой профиль", "My profile"); }
-QString AppStrings::noDialogsYet() const { return pick("Диалогов пока нет", "No dialogs yet"); }
-QString AppStrings::noSearchResults() const { return pick("Ничего не найдено", "Nothing found"); }
-QString AppStrings::noUsersFound() const { return pick("Пользователи не найдены", "No users found"); }
-QString AppStrings::notifications() const { return pick("Уведомления", "Notifications"); }
-QString AppStrings::onlineText() const { return pick("в сети", "online"); }
-QString AppStrings::pinAction() const { return pick("Закрепить", "Pin"); }
-QString AppStrings::pinMessagePrompt() const { return pick("Закрепить это сообщение?", "Pin this message?"); }
-QString AppStrings::pinnedMessage() const { return pick("Закрепленное сообщение", "Pinned message"); }
-QString AppStrings::privacy() const { return pick("Конфиденциальность", "Privacy"); }
-QString AppStrings::replyAction() const { return pick("Ответить", "Reply"); }
-QString AppStrings::retry() const { return pick("Повторить", "Retry"); }
-QString AppStrings::save() const { return pick("Сохранить", "Save"); }
-QString AppStrings::savePhraseWarning() const { return pick("Сохраните эти 12 слов. Если вы их потеряете, доступ восстановить не получится.", "Save these 12 words. If you lose them, access cannot be restored."); }
-QString AppStrings::searchPeopleHint() const { return pick("Имя или username", "Name or username"); }
-QString AppStrings::searchPlaceholder() const { return pick("Поиск", "Search"); }
-QString AppStrings::secureMessaging() const { return pick("Безопасный мессенджер", "Secure messaging"); }
-QString AppStrings::secureStorageUnavailable() const { return pick("Защищённое хранилище недоступно", "Secure storage is unavailable"); }
-QString AppStrings::selectAction() const { return pick("Выделить", "Select"); }
-QString AppStrings::settings() const { return pick("Настройки", "Settings"); }
-QString AppStrings::showOnlineStatus() const { return pick("Показывать онлайн", "Show online status"); }
-QString AppStrings::showOnlineStatusHint() const { return pick("Другие пользователи будут видеть, когда вы в сети", "Other users will be able to see when you are online"); }
-QString AppStrings::swipeLeftToCancel() const { return pick("Влево - отмена", "Swipe left to cancel"); }
-QString AppStrings::typingStatus() const { return pick("печатает", "typing"); }
-QString AppStrings::unpinAction() const { return pick("Открепить", "Unpin"); }
-QString AppStrings::updateButton() const { return pick("Обновить", "Update"); }
-QString AppStrings::updateRequiredBody() const { return pick("Пожалуйста, обновите приложение, чтобы продолжить использование Zentrel.", "Please update the app to continue using Zentrel."); }
-QString AppStrings::updateRequiredTitle() const { return pick("Вышла новая версия", "New version available"); }
-QString AppStrings::username() const { return pick("Имя пользователя", "Username"); }
-QString AppStrings::usernameAvailable() const { return pick("Имя пользователя доступно", "Username is available"); }
-QString AppStrings::usernameChecking() const { return pick("Проверяем имя пользователя...", "Checking username..."); }
-QString AppStrings::usernameOptionalHint() const { return pick("Имя пользователя можно не указывать", "Username is optional"); }
-QString AppStrings::usernameTaken() const { return pick("Имя пользователя уже занято", "Username already taken"); }
-QString AppStrings::voiceMessage() const { return pick("Голосовое сообщение", "Voice message"); }
-QString AppStrings::yourSecretPhrase() const { return pick("Ваша секретная фраза", "Your secret phrase"); }
 
-QString AppStrings::backName() const { return pick("Назад", "Back"); }
-QString AppStrings::closeName() const { return pick("Закрыть", "Close"); }
-QString AppStrings::jumpToLatestName() const { return pick("К последнему сообщению", "Jump to latest message"); }
-QString AppStrings::menuName() const { return pick("Меню", "Menu"); }
-QString AppStrings::muteName() const { return pick("Выключить звук", "Mute"); }
-QString AppStrings::nextName() const { return pick("Следующее", "Next"); }
-QString AppStrings::pauseName() const { return pick("Пауза", "Pause"); }
-QString AppStrings::playName() const { return pick("Воспроизвести", "Play"); }
-QString AppStrings::playbackSpeedName() const { return pick("Скорость воспроизведения", "Playback speed"); }
-QString AppStrings::previousName() const { return pick("Предыдущее", "Previous"); }
-QString AppStrings::sendAgainName() const { return pick("Отправить снова", "Send again"); }
-QString AppStrings::sendName() const { return pick("Отправить", "Send"); }
-QString AppStrings::unmuteName() const { return pick("Включить звук", "Unmute"); }
-QString AppStrings::volumeName() const { return pick("Громкость", "Volume"); }
+//% "Account creation"
+QString AppStrings::accountCreationTitle() const { return text(QT_TRID_NOOP("accountCreationTitle")); }
+//% "Drag the crop frame and pull the corners to crop the photo"
+QString AppStrings::adjustPhotoHint() const { return text(QT_TRID_NOOP("adjustPhotoHint")); }
+//% "Cancel"
+QString AppStrings::cancelText() const { return text(QT_TRID_NOOP("cancelText")); }
+//% "Change photo"
+QString AppStrings::changePhoto() const { return text(QT_TRID_NOOP("changePhoto")); }
+//% "Chats"
+QString AppStrings::chats() const { return text(QT_TRID_NOOP("chats")); }
+//% "Clear"
+QString AppStrings::clearAction() const { return text(QT_TRID_NOOP("clearAction")); }
+//% "Clear history"
+QString AppStrings::clearHistory() const { return text(QT_TRID_NOOP("clearHistory")); }
+//% "Clear only for me"
+QString AppStrings::clearOnlyForMe() const { return text(QT_TRID_NOOP("clearOnlyForMe")); }
+//% "Almost done - enter your name. Last name is optional, and you can set your username later in settings."
+QString AppStrings::completeProfileHint() const { return text(QT_TRID_NOOP("completeProfileHint")); }
+//% "Connection error"
+QString AppStrings::connectionError() const { return text(QT_TRID_NOOP("connectionError")); }
+//% "Connecting..."
+QString AppStrings::connecting() const { return text(QT_TRID_NOOP("connecting")); }
+//% "Continue"
+QString AppStrings::continueText() const { return text(QT_TRID_NOOP("continueText")); }
+//% "Copy phrase"
+QString AppStrings::copyPhrase() const { return text(QT_TRID_NOOP("copyPhrase")); }
+//% "Copy text"
+QString AppStrings::copyTextAction() const { return text(QT_TRID_NOOP("copyTextAction")); }
+//% "Create account"
+QString AppStrings::createAccount() const { return text(QT_TRID_NOOP("createAccount")); }
+//% "Crop photo"
+QString AppStrings::cropPhoto() const { return text(QT_TRID_NOOP("cropPhoto")); }
+//% "Delete"
+QString AppStrings::deleteText() const { return text(QT_TRID_NOOP("deleteText")); }
+//% "Delete chat"
+QString AppStrings::deleteChat() const { return text(QT_TRID_NOOP("deleteChat")); }
+//% "Deleted message"
+QString AppStrings::deletedMessage() const { return text(QT_TRID_NOOP("deletedMessage")); }
+//% "Delete for me"
+QString AppStrings::deleteForMe() const { return text(QT_TRID_NOOP("deleteForMe")); }
+//% "Delete only for me"
+QString AppStrings::deleteOnlyForMe() const { return text(QT_TRID_NOOP("deleteOnlyForMe")); }
+//% "The photo will be removed from your profile for you and other users"
+QString AppStrings::deletePhotoMessage() const { return text(QT_TRID_NOOP("deletePhotoMessage")); }
+//% "Delete avatar?"
+QString AppStrings::deletePhotoTitle() const { return text(QT_TRID_NOOP("deletePhotoTitle")); }
+//% "This action cannot be undone."
+QString AppStrings::destructiveActionWarning() const { return text(QT_TRID_NOOP("destructiveActionWarning")); }
+//% "Draft: "
+QString AppStrings::draftLabel() const { return text(QT_TRID_NOOP("draftLabel")); }
+//% "Edit"
+QString AppStrings::editAction() const { return text(QT_TRID_NOOP("editAction")); }
+//% "edited"
+QString AppStrings::editedMessageLabel() const { return text(QT_TRID_NOOP("editedMessageLabel")); }
+//% "Editing message"
+QString AppStrings::editingMessage() const { return text(QT_TRID_NOOP("editingMessage")); }
+//% "Enter 12 words"
+QString AppStrings::enterPhrase() const { return text(QT_TRID_NOOP("enterPhrase")); }
+//% "First name"
+QString AppStrings::firstName() const { return text(QT_TRID_NOOP("firstName")); }
+//% "First name is required"
+QString AppStrings::firstNameRequired() const { return text(QT_TRID_NOOP("firstNameRequired")); }
+//% "First name must be 60 characters or less"
+QString AppStrings::firstNameTooLong() const { return text(QT_TRID_NOOP("firstNameTooLong")); }
+//% "Forward"
+QString AppStrings::forwardAction() const { return text(QT_TRID_NOOP("forwardAction")); }
+//% "Forward to"
+QString AppStrings::forwardDialogTitle() const { return text(QT_TRID_NOOP("forwardDialogTitle")); }
+//% "Invalid secret phrase"
+QString AppStrings::invalidPhrase() const { return text(QT_TRID_NOOP("invalidPhrase")); }
+//% "Invalid username"
+QString AppStrings::invalidUsername() const { return text(QT_TRID_NOOP("invalidUsername")); }
+//% "Language"
+QString AppStrings::language() const { return text(QT_TRID_NOOP("language")); }
+//% "Last name"
+QString AppStrings::lastName() const { return text(QT_TRID_NOOP("lastName")); }
+//% "Last name must be 60 characters or less"
+QString AppStrings::lastNameTooLong() const { return text(QT_TRID_NOOP("lastNameTooLong")); }
+//% "last seen just now"
+QString AppStrings::lastSeenJustNowText() const { return text(QT_TRID_NOOP("lastSeenJustNowText")); }
+//% "last seen recently"
+QString AppStrings::lastSeenRecentlyText() const { return text(QT_TRID_NOOP("lastSeenRecentlyText")); }
+//% "Sign in"
+QString AppStrings::login() const { return text(QT_TRID_NOOP("login")); }
+//% "Log out"
+QString AppStrings::logout() const { return text(QT_TRID_NOOP("logout")); }
+//% "Message"
+QString AppStrings::message() const { return text(QT_TRID_NOOP("message")); }
+//% "My profile"
+QString AppStrings::myProfile() const { return text(QT_TRID_NOOP("myProfile")); }
+//% "No dialogs yet"
+QString AppStrings::noDialogsYet() const { return text(QT_TRID_NOOP("noDialogsYet")); }
+//% "Nothing found"
+QString AppStrings::noSearchResults() const { return text(QT_TRID_NOOP("noSearchResults")); }
+//% "No users found"
+QString AppStrings::noUsersFound() const { return text(QT_TRID_NOOP("noUsersFound")); }
+//% "Notifications"
+QString AppStrings::notifications() const { return text(QT_TRID_NOOP("notifications")); }
+//% "online"
+QString AppStrings::onlineText() const { return text(QT_TRID_NOOP("onlineText")); }
+//% "Pin"
+QString AppStrings::pinAction() const { return text(QT_TRID_NOOP("pinAction")); }
+//% "Pin this message?"
+QString AppStrings::pinMessagePrompt() const { return text(QT_TRID_NOOP("pinMessagePrompt")); }
+//% "Pinned message"
+QString AppStrings::pinnedMessage() const { return text(QT_TRID_NOOP("pinnedMessage")); }
+//% "Privacy"
+QString AppStrings::privacy() const { return text(QT_TRID_NOOP("privacy")); }
+//% "Reply"
+QString AppStrings::replyAction() const { return text(QT_TRID_NOOP("replyAction")); }
+//% "Retry"
+QString AppStrings::retry() const { return text(QT_TRID_NOOP("retry")); }
+//% "Save"
+QString AppStrings::save() const { return text(QT_TRID_NOOP("save")); }
+//% "Save these 12 words. If you lose them, access cannot be restored."
+QString AppStrings::savePhraseWarning() const { return text(QT_TRID_NOOP("savePhraseWarning")); }
+//% "Name or username"
+QString AppStrings::searchPeopleHint() const { return text(QT_TRID_NOOP("searchPeopleHint")); }
+//% "Search"
+QString AppStrings::searchPlaceholder() const { return text(QT_TRID_NOOP("searchPlaceholder")); }
+//% "Secure messaging"
+QString AppStrings::secureMessaging() const { return text(QT_TRID_NOOP("secureMessaging")); }
+//% "Secure storage is unavailable"
+QString AppStrings::secureStorageUnavailable() const { return text(QT_TRID_NOOP("secureStorageUnavailable")); }
+//% "Select"
+QString AppStrings::selectAction() const { return text(QT_TRID_NOOP("selectAction")); }
+//% "Settings"
+QString AppStrings::settings() const { return text(QT_TRID_NOOP("settings")); }
+//% "Show online status"
+QString AppStrings::showOnlineStatus() const { return text(QT_TRID_NOOP("showOnlineStatus")); }
+//% "Other users will be able to see when you are online"
+QString AppStrings::showOnlineStatusHint() const { return text(QT_TRID_NOOP("showOnlineStatusHint")); }
+//% "Swipe left to cancel"
+QString AppStrings::swipeLeftToCancel() const { return text(QT_TRID_NOOP("swipeLeftToCancel")); }
+//% "typing"
+QString AppStrings::typingStatus() const { return text(QT_TRID_NOOP("typingStatus")); }
+//% "Unpin"
+QString AppStrings::unpinAction() const { return text(QT_TRID_NOOP("unpinAction")); }
+//% "Update"
+QString AppStrings::updateButton() const { return text(QT_TRID_NOOP("updateButton")); }
+//% "Please update the app to continue using Zentrel."
+QString AppStrings::updateRequiredBody() const { return text(QT_TRID_NOOP("updateRequiredBody")); }
+//% "New version available"
+QString AppStrings::updateRequiredTitle() const { return text(QT_TRID_NOOP("updateRequiredTitle")); }
+//% "Username"
+QString AppStrings::username() const { return text(QT_TRID_NOOP("username")); }
+//% "Username is available"
+QString AppStrings::usernameAvailable() const { return text(QT_TRID_NOOP("usernameAvailable")); }
+//% "Checking username..."
+QString AppStrings::usernameChecking() const { return text(QT_TRID_NOOP("usernameChecking")); }
+//% "Username is optional"
+QString AppStrings::usernameOptionalHint() const { return text(QT_TRID_NOOP("usernameOptionalHint")); }
+//% "Username already taken"
+QString AppStrings::usernameTaken() const { return text(QT_TRID_NOOP("usernameTaken")); }
+//% "Voice message"
+QString AppStrings::voiceMessage() const { return text(QT_TRID_NOOP("voiceMessage")); }
+//% "Your secret phrase"
+QString AppStrings::yourSecretPhrase() const { return text(QT_TRID_NOOP("yourSecretPhrase")); }
 
-QString AppStrings::clearForMeAndPeer(const QString &name) const { return pick("Очистить у меня и ", "Clear for me and ") + name; }
-QString AppStrings::clearHistoryForUser(const QString &name) const { return pick("Также очистить для ", "Also clear for ") + name; }
+//% "Back"
+QString AppStrings::backName() const { return text(QT_TRID_NOOP("backName")); }
+//% "Close"
+QString AppStrings::closeName() const { return text(QT_TRID_NOOP("closeName")); }
+//% "Jump to latest message"
+QString AppStrings::jumpToLatestName() const { return text(QT_TRID_NOOP("jumpToLatestName")); }
+//% "Menu"
+QString AppStrings::menuName() const { return text(QT_TRID_NOOP("menuName")); }
+//% "Mute"
+QString AppStrings::muteName() const { return text(QT_TRID_NOOP("muteName")); }
+//% "Next"
+QString AppStrings::nextName() const { return text(QT_TRID_NOOP("nextName")); }
+//% "Pause"
+QString AppStrings::pauseName() const { return text(QT_TRID_NOOP("pauseName")); }
+//% "Play"
+QString AppStrings::playName() const { return text(QT_TRID_NOOP("playName")); }
+//% "Playback speed"
+QString AppStrings::playbackSpeedName() const { return text(QT_TRID_NOOP("playbackSpeedName")); }
+//% "Previous"
+QString AppStrings::previousName() const { return text(QT_TRID_NOOP("previousName")); }
+//% "Send again"
+QString AppStrings::sendAgainName() const { return text(QT_TRID_NOOP("sendAgainName")); }
+//% "Send"
+QString AppStrings::sendName() const { return text(QT_TRID_NOOP("sendName")); }
+//% "Unmute"
+QString AppStrings::unmuteName() const { return text(QT_TRID_NOOP("unmuteName")); }
+//% "Volume"
+QString AppStrings::volumeName() const { return text(QT_TRID_NOOP("volumeName")); }
+
+//% "Clear for me and %1"
+QString AppStrings::clearForMeAndPeer(const QString &name) const {
+  return text(QT_TRID_NOOP("clearForMeAndPeer")).arg(name);
+}
+//% "Also clear for %1"
+QString AppStrings::clearHistoryForUser(const QString &name) const {
+  return text(QT_TRID_NOOP("clearHistoryForUser")).arg(name);
+}
+//% "Are you sure you want to clear your chat history with %1?"
 QString AppStrings::clearHistoryPrompt(const QString &name) const {
-  return pick("Вы точно хотите очистить историю чата с ", "Are you sure you want to clear your chat history with ") + name + pick("?", "?");
+  return text(QT_TRID_NOOP("clearHistoryPrompt")).arg(name);
 }
-QString AppStrings::deleteChatForUser(const QString &name) const { return pick("Также удалить для ", "Also delete for ") + name; }
+//% "Also delete for %1"
+QString AppStrings::deleteChatForUser(const QString &name) const {
+  return text(QT_TRID_NOOP("deleteChatForUser")).arg(name);
+}
+//% "Are you sure you want to delete your entire chat with %1?"
 QString AppStrings::deleteChatPrompt(const QString &name) const {
-  return pick("Вы точно хотите удалить всю переписку с ", "Are you sure you want to delete your entire chat with ") + name + pick("?", "?");
+  return text(QT_TRID_NOOP("deleteChatPrompt")).arg(name);
 }
-QString AppStrings::deleteForMeAndPeer(const QString &name) const { return pick("Удалить у меня и ", "Delete for me and ") + name; }
-QString AppStrings::deleteForMeAndUser(const QString &name) const { return pick("Удалить у меня и у ", "Delete for me and ") + name; }
-QString AppStrings::forwardedFrom(const QString &name) const { return pick("Переслано от ", "Forwarded from ") + name; }
-QString AppStrings::pinForUser(const QString &name) const { return pick("Также закрепить для ", "Also pin for ") + name; }
-QString AppStrings::replyToUser(const QString &name) const { return pick("В ответ ", "Reply to ") + name; }
-QString AppStrings::versionLabel(const QString &version) const { return pick("Версия ", "Version ") + version; }
+//% "Delete for me and %1"
+QString AppStrings::deleteForMeAndPeer(const QString &name) const {
+  return text(QT_TRID_NOOP("deleteForMeAndPeer")).arg(name);
+}
+//% "Delete for me and %1"
+QString AppStrings::deleteForMeAndUser(const QString &name) const {
+  return text(QT_TRID_NOOP("deleteForMeAndUser")).arg(name);
+}
+//% "Forwarded from %1"
+QString AppStrings::forwardedFrom(const QString &name) const {
+  return text(QT_TRID_NOOP("forwardedFrom")).arg(name);
+}
+//% "Also pin for %1"
+QString AppStrings::pinForUser(const QString &name) const {
+  return text(QT_TRID_NOOP("pinForUser")).arg(name);
+}
+//% "Reply to %1"
+QString AppStrings::replyToUser(const QString &name) const {
+  return text(QT_TRID_NOOP("replyToUser")).arg(name);
+}
+//% "Version %1"
+QString AppStrings::versionLabel(const QString &version) const {
+  return text(QT_TRID_NOOP("versionLabel")).arg(version);
+}
 
 QString AppStrings::deleteMessagesPrompt(int count) const {
   if (count == 1)
-    return pick("Удалить это сообщение?", "Delete this message?");
-  if (!isRu())
-    return QStringLiteral("Delete %1 messages?").arg(count);
-  const QString word = russianPlural(count, QStringLiteral("сообщение"), QStringLiteral("сообщения"),
-                                     QStringLiteral("сообщений"));
-  return QStringLiteral("Удалить %1 %2?").arg(count).arg(word);
+    //% "Delete this message?"
+    return text(QT_TRID_NOOP("deleteThisMessagePrompt"));
+  //% "Delete %n messages?"
+  return text(QT_TRID_N_NOOP("deleteMessagesPrompt"), count);
 }
 
 QString AppStrings::truncateName(const QString &name, int maxLength) {

@@ -4,12 +4,17 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <map>
+#include <memory>
+
 class AppLanguage;
 class QQmlEngine;
 class QJSEngine;
+class QTranslator;
 
-// Every interface text by key, in Russian when the current language is Russian and in English
-// otherwise. Plain keys are notifying properties, so bound texts follow a language switch; a
+// Every interface text by key, in the current language. The texts live in one Qt Linguist file per
+// language (core/localization/zentrel_<code>.ts, compiled into the program); a key is the text's
+// id there. Plain keys are notifying properties, so bound texts follow a language switch; a
 // binding that calls one of the operations with a parameter should also read `isRu` to follow it.
 class AppStrings : public QObject {
   Q_OBJECT
@@ -113,6 +118,7 @@ class AppStrings : public QObject {
 
 public:
   explicit AppStrings(AppLanguage *language, QObject *parent = nullptr);
+  ~AppStrings() override;
 
   static AppStrings *create(QQmlEngine *, QJSEngine *);
   static AppStrings *instance();
@@ -235,7 +241,11 @@ signals:
   void changed();
 
 private:
-  QString pick(const char *ru, const char *en) const;
+  // The text of `id` in the current language; with `n`, its plural form for n, "%n" replaced.
+  QString text(const char *id, int n = -1) const;
+  // The current language's texts, read on first use from the file built in for its code.
+  const QTranslator &translator() const;
 
   AppLanguage *m_language;
+  mutable std::map<QString, std::unique_ptr<QTranslator>> m_translators;
 };

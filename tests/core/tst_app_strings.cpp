@@ -1,9 +1,14 @@
 #include "app_language.h"
 #include "app_strings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QXmlStreamReader>
 
 // Every key without a parameter, in Russian and English as the screens that show it quote it.
 struct QuotedText {
@@ -108,6 +113,49 @@ static const QuotedText kQuotedTexts[] = {
     {"volumeName", "Громкость", "Volume"},
 };
 
+// One message of a Qt Linguist file: its source, its translation (each plural form), and whether
+// it is marked unfinished.
+struct LinguistMessage {
+  QString source;
+  QStringList texts;
+  bool unfinished = false;
+};
+
+QMap<QString, LinguistMessage> readLinguistFile(const QString &path) {
+  QMap<QString, LinguistMessage> messages;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return messages;
+  QXmlStreamReader xml(&file);
+  QString id;
+  while (!xml.atEnd()) {
+    if (!xml.readNextStartElement())
+      continue;
+    if (xml.name() == QLatin1String("message")) {
+      id = xml.attributes().value(QLatin1String("id")).toString();
+    } else if (xml.name() == QLatin1String("source")) {
+      messages[id].source = xml.readElementText();
+    } else if (xml.name() == QLatin1String("translation")) {
+      LinguistMessage &m = messages[id];
+      // "unfinished", and the "vanished" or "obsolete" of ids the code dropped.
+      m.unfinished = !xml.attributes().value(QLatin1String("type")).isEmpty();
+      // Plural forms are elements of their own; a plain translation is text.
+      QString plain;
+      while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
+        if (xml.atEnd())
+          break;
+        if (xml.isCharacters())
+          plain += xml.text();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+          m.texts << xml.readElementText();
+      }
+      if (m.texts.isEmpty())
+        m.texts << plain;
+    }
+  }
+  return messages;
+}
+
 class TestAppStrings : public QObject {
   Q_OBJECT
 
@@ -150,6 +198,39 @@ private slots:
       const QString en = p.read(&strings).toString();
       QVERIFY2(!en.isEmpty(), p.name());
       QVERIFY2(en != russian.at(i++), p.name());
+    }
+  }
+
+  void everyTextOfTheCodeIsTranslatedInEveryFile() {
+    // The ids the code names, and for each language file what it gives them.
+    const QString folder = qEnvironmentVariable("ZENTREL_TEST_SOURCES") + QStringLiteral("/../core/localization");
+    QFile code(folder + QStringLiteral("/app_strings.cpp"));
+    QVERIFY2(code.open(QIODevice::ReadOnly), qPrintable(code.fileName()));
+    QStringList ids;
+    static const QRegularExpression idPattern(QStringLiteral("QT_TRID_(?:N_)?NOOP\\(\"([^\"]+)\"\\)"));
+    for (const QRegularExpressionMatch &m : idPattern.globalMatch(QString::fromUtf8(code.readAll())))
+      ids << m.captured(1);
+    QVERIFY(ids.size() > 100);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("zentrel_*.ts")}, QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{QStringLiteral("zentrel_en.ts"), QStringLiteral("zentrel_ru.ts")}));
+    for (const QString &name : files) {
+      const QMap<QString, LinguistMessage> messages = readLinguistFile(folder + QLatin1Char('/') + name);
+      for (const QString &id : std::as_const(ids)) {
+        const QString where = name + QStringLiteral(": ") + id;
+        QVERIFY2(messages.contains(id), qPrintable(where + QStringLiteral(" is missing (run ./scripts/translations)")));
+        const LinguistMessage &m = messages[id];
+        QVERIFY2(!m.unfinished && !m.texts.isEmpty(), qPrintable(where + QStringLiteral(" has no translation")));
+        static const QRegularExpression placeholder(QStringLiteral("%(?:n|[1-9])"));
+        for (const QString &text : m.texts) {
+          QVERIFY2(!text.trimmed().isEmpty(), qPrintable(where + QStringLiteral(" has an empty translation")));
+          // A text with a parameter keeps its place holder, or the name or count would vanish.
+          for (const QRegularExpressionMatch &p : placeholder.globalMatch(m.source))
+            QVERIFY2(text.contains(p.captured()), qPrintable(where + QStringLiteral(" lacks ") + p.captured()));
+        }
+      }
+      for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+        QVERIFY2(ids.contains(it.key()), qPrintable(name + QStringLiteral(": ") + it.key() +
+                                                     QStringLiteral(" is not used (run ./scripts/translations)")));
     }
   }
 
