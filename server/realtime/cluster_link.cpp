@@ -24,6 +24,8 @@ ClusterLink::ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QOb
       m_instanceId(QUuid::createUuid().toString(QUuid::Id128)) {
   m_heartbeat.setInterval(std::max(100, expiryMs / 3));
   connect(&m_heartbeat, &QTimer::timeout, this, &ClusterLink::heartbeat);
+  m_relisten.setSingleShot(true);
+  connect(&m_relisten, &QTimer::timeout, this, &ClusterLink::keepListening);
   connect(&m_hub, &RealtimeHub::userConnected, this, [this](qint64 userId) { rememberSockets(userId, true); });
   connect(&m_hub, &RealtimeHub::userDisconnected, this, [this](qint64 userId) { rememberSockets(userId, false); });
 }
@@ -34,14 +36,9 @@ ClusterLink::~ClusterLink() {
 }
 
 QString ClusterLink::start(const QString &location) {
-  m_listener = std::make_unique<ServerDatabase>();
-  const QString opened = m_listener->open(location, ServerDatabase::Schema::Ready);
-  if (!opened.isEmpty())
-    return opened;
-  QSqlDriver *driver = m_listener->connection().driver();
-  if (!driver->subscribeToNotification(kChannel))
-    return QStringLiteral("cannot listen for other instances' events");
-  connect(driver, &QSqlDriver::notification, this, &ClusterLink::onNotification);
+  m_location = location;
+  if (const QString why = listen(); !why.isEmpty())
+    return why;
   try {
     join();
   } catch (const StoreError &e) {
@@ -49,6 +46,46 @@ QString ClusterLink::start(const QString &location) {
   }
   m_heartbeat.start();
   return {};
+}
+
+QString ClusterLink::listen() {
+  m_listener = std::make_unique<ServerDatabase>();
+  const QString opened = m_listener->open(m_location, ServerDatabase::Schema::Ready);
+  if (!opened.isEmpty())
+    return opened;
+  try {
+    m_listener->execute(QStringLiteral("SET application_name = '%1'").arg(QLatin1String(kListenerName)));
+  } catch (const StoreError &) {
+    // Only a label for operators.
+  }
+  QSqlDriver *driver = m_listener->connection().driver();
+  if (!driver->subscribeToNotification(kChannel))
+    return QStringLiteral("cannot listen for other instances' events");
+  connect(driver, &QSqlDriver::notification, this, &ClusterLink::onNotification);
+  return {};
+}
+
+void ClusterLink::keepListening() {
+  // The driver forgets its subscriptions when its connection drops; the probe finds that out.
+  if (m_listener && m_listener->answers() &&
+      m_listener->connection().driver()->subscribedToNotifications().contains(kChannel)) {
+    return;
+  }
+  if (!m_deaf)
+    qWarning("zentrel-server: lost the connection that hears the other instances; listening again");
+  m_deaf = true;
+  m_listener.reset();
+  if (const QString why = listen(); !why.isEmpty()) {
+    m_listener.reset();
+    m_relisten.start(m_relistenDelayMs);
+    m_relistenDelayMs = std::min(m_relistenDelayMs * 2, m_heartbeat.interval());
+    return;
+  }
+  m_deaf = false;
+  m_relistenDelayMs = kFirstRelistenMs;
+  qWarning("zentrel-server: hears the other instances again");
+  // What the others published meanwhile is gone; the clients reload it when they connect again.
+  m_hub.askAllToReconnect();
 }
 
 void ClusterLink::join() {
@@ -60,6 +97,8 @@ void ClusterLink::join() {
 }
 
 void ClusterLink::heartbeat() {
+  if (!m_relisten.isActive())
+    keepListening();
   logged("the instance heartbeat", [&] {
     // Taken for gone after a stall (or a lost connection): join again, sockets and all.
     QSqlQuery &beat =

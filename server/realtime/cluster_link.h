@@ -22,6 +22,11 @@ class ClusterLink : public QObject, public RealtimePeers {
 public:
   static constexpr qsizetype kInlineFrameBytes = 7000; // notifications carry at most 8000 bytes
   static constexpr qint64 kSpilledFrameLifetimeMs = 60'000;
+  // Tries to listen again after a lost listening connection: first after this, then twice as long
+  // each time up to the heartbeat interval.
+  static constexpr int kFirstRelistenMs = 100;
+  // How the listening connection shows in the database's list of connections.
+  static constexpr const char *kListenerName = "zentrel-listener";
 
   ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QObject *parent = nullptr);
   ~ClusterLink() override;
@@ -40,6 +45,8 @@ signals:
 
 private:
   void heartbeat();
+  QString listen();
+  void keepListening();
   void join();
   void onNotification(const QString &channel, QSqlDriver::NotificationSource source, const QVariant &payload);
   void rememberSockets(qint64 userId, bool held);
@@ -48,6 +55,10 @@ private:
   RealtimeHub &m_hub;
   int m_expiryMs;
   QString m_instanceId;
+  QString m_location;
   std::unique_ptr<ServerDatabase> m_listener;
   QTimer m_heartbeat;
+  QTimer m_relisten;
+  int m_relistenDelayMs = kFirstRelistenMs;
+  bool m_deaf = false;
 };

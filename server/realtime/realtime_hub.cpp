@@ -76,6 +76,14 @@ void RealtimeHub::discard(QWebSocket *socket, bool abort) {
   socket->deleteLater();
 }
 
+void RealtimeHub::askAllToReconnect() {
+  const auto all = m_sockets;
+  for (const auto &list : all) {
+    for (QWebSocket *socket : list)
+      socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("Connect again"));
+  }
+}
+
 void RealtimeHub::closeAll() {
   const auto all = m_sockets;
   m_sockets.clear();

@@ -44,6 +44,9 @@ public:
   void deliverLocally(qint64 userId, const QByteArray &frame);
   void setPeers(RealtimePeers *peers) { m_peers = peers; }
   void closeAll();
+  // Closes every socket politely, as a disconnect would: their clients connect again and reload
+  // what they may have missed.
+  void askAllToReconnect();
 
 signals:
   void userConnected(qint64 userId);    // the user's first open socket

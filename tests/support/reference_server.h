@@ -26,6 +26,8 @@ public:
   QString error() const { return m_error; }
   QString baseUrl() const; // http://127.0.0.1:<port>, https:// with --tls-cert
   quint16 port() const { return m_port; }
+  // Its database (a shared one stays with the server that made it); null before the first start.
+  const TestDatabase *database() const { return m_database.get(); }
 
 private:
   QTemporaryDir m_dir;

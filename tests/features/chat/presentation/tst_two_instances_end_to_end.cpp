@@ -1,7 +1,8 @@
 // Two server instances on one PostgreSQL database behind one address: Alice's client is served by
-// one, Bob's by the other, and everything between them crosses instances. Then Bob's instance is
-// killed: he goes offline for Alice, his client reconnects through the same address to the
-// instance that is left, and nothing that was acknowledged is lost.
+// one, Bob's by the other, and everything between them crosses instances, also after the database
+// drops the connections the instances listen on. Then Bob's instance is killed: he goes offline
+// for Alice, his client reconnects through the same address to the instance that is left, and
+// nothing that was acknowledged is lost.
 
 #include "auth_api.h"
 #include "chat_api.h"
@@ -12,6 +13,7 @@
 #include "conversation_client.h"
 #include "message_list_model.h"
 #include "reference_server.h"
+#include "test_database.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -145,14 +147,59 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
     return e.type == QLatin1String("profile_updated") && name && name->is_string() && name->get_string() == "Robert";
   }));
 
+  // The database drops the connections both instances listen on and, for a while, takes no new
+  // ones. Each keeps trying, listens again and has its clients connect again, so they reload what
+  // crossed meanwhile; after that events cross live.
+  const QString database = m_first.database()->name();
+  const auto allowConnections = [&](bool allow) {
+    return TestDatabase::administer(
+        QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(database, allow ? "true" : "false"));
+  };
+  QVERIFY(allowConnections(false));
+  QVERIFY(TestDatabase::administer(
+      QStringLiteral("SELECT 1 / (count(*) = 2)::int FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                     " WHERE application_name = 'zentrel-listener' AND datname = '%1') AS dropped")
+          .arg(database)));
+  alice.state->composer()->setText(QStringLiteral("While you were away"));
+  alice.state->composer()->send();
+  QTRY_VERIFY(alice.model().size() == 4 && !alice.model().at(3).isPending());
+  QTest::qWait(1000); // several heartbeats that find no way back
+  QVERIFY(allowConnections(true));
+  QTRY_VERIFY_WITH_TIMEOUT(alice.realtime.state() != ChatRealtimeService::State::Open &&
+                               bob.realtime.state() != ChatRealtimeService::State::Open,
+                           10000);
+  // Each back to the instance it was on.
+  for (ConversationClient *client : {&alice, &bob}) {
+    forwarder.prefer(client == &alice ? 0 : 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          client->t.clock.advance(500ms);
+          return client->realtime.state() == ChatRealtimeService::State::Open;
+        }(),
+        10000);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        bob.settle();
+        return bob.model().size() == 4;
+      }(),
+      10000);
+  QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("While you were away"));
+  alice.state->composer()->setText(QStringLiteral("Live again"));
+  alice.state->composer()->send();
+  QTRY_VERIFY(bob.lastServerMessage() && bob.lastServerMessage()->text() == QLatin1String("Live again"));
+  bob.state->composer()->setText(QStringLiteral("Yes"));
+  QTRY_VERIFY(alice.state->header()->peerTyping());
+  bob.state->composer()->setText({});
+
   // Bob's instance dies. Alice's instance takes him for offline once the heartbeat expires.
   m_second.kill();
   QTRY_VERIFY_WITH_TIMEOUT(!alice.state->header()->peerOnline(), 15000);
   // What Alice sends meanwhile is acknowledged and kept for him.
   alice.state->composer()->setText(QStringLiteral("Are you there?"));
   alice.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 4 && !alice.model().at(3).isPending());
-  QCOMPARE(alice.model().at(3).status(), ChatMessageStatus::sent);
+  QTRY_VERIFY(alice.model().size() == 6 && !alice.model().at(5).isPending());
+  QCOMPARE(alice.model().at(5).status(), ChatMessageStatus::sent);
 
   // His client reconnects through the same address, to the instance that is left: he is online
   // again, the message reaches him, and the conversation goes on live.
@@ -166,15 +213,15 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
         bob.settle();
-        return bob.model().size() == 4;
+        return bob.model().size() == 6;
       }(),
       15000);
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Are you there?"));
   // His open conversation read it (delivered on the way).
-  QTRY_COMPARE(alice.model().at(3).status(), ChatMessageStatus::read);
+  QTRY_COMPARE(alice.model().at(5).status(), ChatMessageStatus::read);
   bob.state->composer()->setText(QStringLiteral("Here now"));
   bob.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 5 && alice.lastServerMessage()->text() == QLatin1String("Here now"));
+  QTRY_VERIFY(alice.model().size() == 7 && alice.lastServerMessage()->text() == QLatin1String("Here now"));
 }
 
 QTEST_MAIN(TwoInstancesEndToEndTest)
