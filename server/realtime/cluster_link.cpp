@@ -107,15 +107,20 @@ void ClusterLink::heartbeat() {
     beat.finish();
     if (!known)
       join();
+    // One cutoff for both deletes: an instance that expired between them would otherwise lose
+    // its row, and with it (cascading) its sockets, without anyone announcing its users offline.
+    QSqlQuery &clock = m_db.run("SELECT " NOW_MS);
+    const qint64 cutoff = clock.next() ? clock.value(0).toLongLong() - m_expiryMs : 0;
+    clock.finish();
     // The sockets of instances gone silent; only the instance whose delete takes a row announces it.
     QSqlQuery &gone = m_db.run("DELETE FROM instance_sockets WHERE instance_id IN (SELECT instance_id FROM"
-                               " server_instances WHERE heartbeat_ms < " NOW_MS " - ?) RETURNING user_id",
-                               {m_expiryMs});
+                               " server_instances WHERE heartbeat_ms < ?) RETURNING user_id",
+                               {cutoff});
     QList<qint64> users;
     while (gone.next())
       users.append(gone.value(0).toLongLong());
     gone.finish();
-    m_db.run("DELETE FROM server_instances WHERE heartbeat_ms < " NOW_MS " - ?", {m_expiryMs});
+    m_db.run("DELETE FROM server_instances WHERE heartbeat_ms < ?", {cutoff});
     m_db.run("DELETE FROM realtime_frames WHERE created_ms < " NOW_MS " - ?", {kSpilledFrameLifetimeMs});
     QList<qint64> offline;
     for (qint64 userId : users) {
