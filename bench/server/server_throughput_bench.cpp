@@ -5,8 +5,11 @@
 // Each prints messages per second and the 50th / 99th percentile time from issuing the send
 // request to the receiver's "message_created". Then the time a /version request waits while
 // 16-megapixel avatars are being decoded.
+// Given the address of an empty PostgreSQL database, the pairs run again on (b) one instance on
+// that database and (c) two instances on it, users alternating between them, so every message
+// crosses instances; a table compares the three at the end.
 //
-// Run: build/bin/server_throughput_bench [path/to/zentrel-server] [seconds] [in-flight]
+// Run: build/bin/server_throughput_bench [path/to/zentrel-server] [seconds] [in-flight] [postgresql://…]
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -80,12 +83,100 @@ struct Route {
   qint64 to;
 };
 
+struct Figures {
+  double perSecond = 0;
+  double p99 = 0;
+};
+
+// One server process; `base` is empty when it did not start.
+struct Instance {
+  std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+  QString base;
+  quint16 port = 0;
+};
+
+std::unique_ptr<Instance> startInstance(const QString &binary, const QString &database) {
+  auto instance = std::make_unique<Instance>();
+  QProcess &server = *instance->process;
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The default, authenticated mode; only the sign-up limit is lifted for the bench users.
+  server.start(binary, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
+                        database, QStringLiteral("--accounts-per-minute"), QStringLiteral("0")});
+  QByteArray banner;
+  static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+  QRegularExpressionMatch match;
+  while (!match.hasMatch() && server.waitForReadyRead(5000)) {
+    banner += server.readAllStandardOutput();
+    match = listening.match(QString::fromUtf8(banner));
+  }
+  if (!match.hasMatch()) {
+    std::fprintf(stderr, "the server did not start: %s\n", qPrintable(binary));
+    return instance;
+  }
+  instance->port = quint16(match.captured(1).toUInt());
+  instance->base = QStringLiteral("http://127.0.0.1:") + match.captured(1);
+  return instance;
+}
+
+void stopInstance(Instance &instance) {
+  instance.process->terminate();
+  instance.process->waitForFinished(5000);
+}
+
+// Users 1 to `users` (existing ones are kept), each with an open socket to the instance
+// `instanceOf(user)` picks; empty when not all of them connected.
+std::vector<std::unique_ptr<QWebSocket>> connectUsers(QCoreApplication &app, const std::vector<Instance *> &instances,
+                                                      int users) {
+  QNetworkAccessManager setup;
+  const QString base = instances.front()->base;
+  for (int i = 1; i <= users; ++i) {
+    const QByteArray key = keyOf(i);
+    post(setup, QUrl(base + QStringLiteral("/auth/ensure")), "{\"accountKey\":\"" + key + "\"}");
+    post(setup, QUrl(base + QStringLiteral("/auth/complete-profile")),
+         "{\"accountKey\":\"" + key + "\",\"username\":null,\"firstName\":\"User" + QByteArray::number(i) +
+             "\",\"lastName\":null}");
+  }
+  std::vector<std::unique_ptr<QWebSocket>> sockets;
+  int connected = 0;
+  for (int i = 1; i <= users; ++i) {
+    auto socket = std::make_unique<QWebSocket>();
+    QObject::connect(socket.get(), &QWebSocket::connected, [&connected] { ++connected; });
+    const Instance &home = *instances[size_t(i) % instances.size()];
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(home.port).arg(i)));
+    request.setRawHeader("Authorization", "Bearer " + keyOf(i));
+    socket->open(request);
+    sockets.push_back(std::move(socket));
+  }
+  QElapsedTimer wait;
+  wait.start();
+  while (connected < users && wait.elapsed() < 20000)
+    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (connected < users) {
+    std::fprintf(stderr, "only %d of %d sockets connected\n", connected, users);
+    return {};
+  }
+  return sockets;
+}
+
+// From user i to user i + 1: with users alternating between two instances, every message crosses.
+Route pairRoute(qint64 seq) {
+  const qint64 from = (seq % kUsers) + 1;
+  return Route{from, from == kUsers ? 1 : from + 1};
+}
+
 // Sends as fast as the server answers for `seconds`, `inFlight` requests at a time, each along
 // route(sequence number), and prints the throughput and the send -> event latencies.
-void runPhase(QCoreApplication &app, const char *title, const QString &base, qint64 serverPid, int seconds,
-              int inFlight, const std::function<Route(qint64)> &route,
-              std::vector<std::unique_ptr<QWebSocket>> &sockets, double targetRate) {
-  const double cpuBefore = cpuSeconds(serverPid);
+// Each request goes to the instance that holds the sender's socket.
+Figures runPhase(QCoreApplication &app, const char *title, const std::vector<Instance *> &instances, int seconds,
+                 int inFlight, const std::function<Route(qint64)> &route,
+                 std::vector<std::unique_ptr<QWebSocket>> &sockets, double targetRate, double targetP99) {
+  const auto serverCpu = [&] {
+    double total = 0;
+    for (const Instance *instance : instances)
+      total += cpuSeconds(instance->process->processId());
+    return total;
+  };
+  const double cpuBefore = serverCpu();
   std::vector<qint64> sentAt; // by sequence number, ns since start
   std::vector<double> latencies; // ms
   QElapsedTimer clock;
@@ -126,7 +217,9 @@ void runPhase(QCoreApplication &app, const char *title, const QString &base, qin
                             "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
     sentAt.push_back(clock.nsecsElapsed());
     QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(
-        signedRequest(QUrl(base + QStringLiteral("/messages/send")), r.from), body);
+        signedRequest(QUrl(instances[size_t(r.from) % instances.size()]->base + QStringLiteral("/messages/send")),
+                      r.from),
+        body);
     QObject::connect(reply, &QNetworkReply::finished, [&, reply, lane] {
       if (reply->error() == QNetworkReply::NoError)
         ++answered;
@@ -152,7 +245,7 @@ void runPhase(QCoreApplication &app, const char *title, const QString &base, qin
     app.processEvents(QEventLoop::WaitForMoreEvents, 50);
   for (const auto &connection : listening)
     QObject::disconnect(connection);
-  const double serverCpu = cpuSeconds(serverPid) - cpuBefore;
+  const double cpuUsed = serverCpu() - cpuBefore;
 
   const double elapsed = double(stop - start) / 1e9;
   std::printf("%s: %zu users with open sockets, %d requests in flight, %.1f s\n", title, sockets.size(), inFlight,
@@ -164,12 +257,13 @@ void runPhase(QCoreApplication &app, const char *title, const QString &base, qin
   else
     std::printf("  messages/s:         %.0f\n", double(answered) / elapsed);
   std::printf("  events received:    %zu\n", latencies.size());
-  std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < 20 ms)\n",
-              percentile(latencies, 0.50), percentile(latencies, 0.99));
+  std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < %.0f ms)\n",
+              percentile(latencies, 0.50), percentile(latencies, 0.99), targetP99);
   // The server's own CPU time per message does not depend on what else the machine runs.
-  if (answered > 0 && serverCpu > 0)
+  if (answered > 0 && cpuUsed > 0)
     std::printf("  server CPU per message: %.0f us (one core's worth: %.0f messages/s)\n",
-                serverCpu * 1e6 / double(answered), double(answered) / serverCpu);
+                cpuUsed * 1e6 / double(answered), double(answered) / cpuUsed);
+  return Figures{double(answered) / elapsed, percentile(latencies, 0.99)};
 }
 
 // How long /version waits while avatars of 16 megapixels are decoded.
@@ -234,67 +328,55 @@ int main(int argc, char **argv) {
   const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
   const int inFlight = argc > 3 ? std::max(1, atoi(argv[3])) : 8;
 
+  const QString postgres = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+
   QTemporaryDir dir;
-  QProcess server;
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  // The default, authenticated mode; only the sign-up limit is lifted for the 200 bench users.
-  server.start(binary, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"),
-                        QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite3")),
-                        QStringLiteral("--accounts-per-minute"), QStringLiteral("0")});
-  QByteArray banner;
-  static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-  QRegularExpressionMatch match;
-  while (!match.hasMatch() && server.waitForReadyRead(5000)) {
-    banner += server.readAllStandardOutput();
-    match = listening.match(QString::fromUtf8(banner));
-  }
-  if (!match.hasMatch()) {
-    std::fprintf(stderr, "the server did not start: %s\n", qPrintable(binary));
+  const std::unique_ptr<Instance> sqlite =
+      startInstance(binary, QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite3")));
+  if (sqlite->base.isEmpty())
     return 1;
-  }
-  const QString base = QStringLiteral("http://127.0.0.1:") + match.captured(1);
-
-  QNetworkAccessManager setup;
   // Users 1 to 200, and 201, who writes to all of them in the fan-out.
-  for (int i = 1; i <= kUsers + 1; ++i) {
-    const QByteArray key = keyOf(i);
-    post(setup, QUrl(base + QStringLiteral("/auth/ensure")), "{\"accountKey\":\"" + key + "\"}");
-    post(setup, QUrl(base + QStringLiteral("/auth/complete-profile")),
-         "{\"accountKey\":\"" + key + "\",\"username\":null,\"firstName\":\"User" + QByteArray::number(i) +
-             "\",\"lastName\":null}");
-  }
-
-  std::vector<std::unique_ptr<QWebSocket>> sockets;
-  int connected = 0;
-  for (int i = 1; i <= kUsers + 1; ++i) {
-    auto socket = std::make_unique<QWebSocket>();
-    QObject::connect(socket.get(), &QWebSocket::connected, [&connected] { ++connected; });
-    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(match.captured(1)).arg(i)));
-    request.setRawHeader("Authorization", "Bearer " + keyOf(i));
-    socket->open(request);
-    sockets.push_back(std::move(socket));
-  }
-  QElapsedTimer wait;
-  wait.start();
-  while (connected < kUsers + 1 && wait.elapsed() < 20000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-  if (connected < kUsers + 1) {
-    std::fprintf(stderr, "only %d of %d sockets connected\n", connected, kUsers + 1);
+  std::vector<std::unique_ptr<QWebSocket>> sockets = connectUsers(app, {sqlite.get()}, kUsers + 1);
+  if (sockets.empty())
     return 1;
-  }
+  const Figures onSqlite =
+      runPhase(app, "server_throughput (pairs)", {sqlite.get()}, seconds, inFlight, pairRoute, sockets, 2000, 20);
+  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", {sqlite.get()}, seconds, inFlight,
+           [](qint64 seq) { return Route{kUsers + 1, (seq % kUsers) + 1}; }, sockets, 0, 20);
+  measureVersionDuringDecodes(app, sqlite->base);
+  sockets.clear();
+  stopInstance(*sqlite);
+  if (postgres.isEmpty())
+    return 0;
 
-  const qint64 pid = server.processId();
-  runPhase(app, "server_throughput (pairs)", base, pid, seconds, inFlight,
-           [](qint64 seq) {
-             const qint64 from = (seq % kUsers) + 1;
-             return Route{from, from == kUsers ? 1 : from + 1};
-           },
-           sockets, 2000);
-  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", base, pid, seconds, inFlight,
-           [](qint64 seq) { return Route{kUsers + 1, (seq % kUsers) + 1}; }, sockets, 0);
-  measureVersionDuringDecodes(app, base);
+  const std::unique_ptr<Instance> first = startInstance(binary, postgres);
+  if (first->base.isEmpty())
+    return 1;
+  sockets = connectUsers(app, {first.get()}, kUsers);
+  if (sockets.empty())
+    return 1;
+  const Figures onOne = runPhase(app, "server_throughput (pairs, one instance on PostgreSQL)", {first.get()}, seconds,
+                                 inFlight, pairRoute, sockets, 0, 30);
+  sockets.clear();
+  const std::unique_ptr<Instance> second = startInstance(binary, postgres);
+  if (second->base.isEmpty())
+    return 1;
+  const std::vector<Instance *> both{first.get(), second.get()};
+  sockets = connectUsers(app, both, kUsers);
+  if (sockets.empty())
+    return 1;
+  // As many requests in flight as the single instance had: the same load, spread over two.
+  const Figures onTwo = runPhase(app, "server_throughput (pairs, two instances on PostgreSQL, every message crossing)",
+                                 both, seconds, inFlight, pairRoute, sockets, 0, 30);
+  sockets.clear();
+  stopInstance(*second);
+  stopInstance(*first);
 
-  server.terminate();
-  server.waitForFinished(5000);
+  std::printf("\n%-44s %12s %10s\n", "pairs, 200 sockets", "messages/s", "p99 ms");
+  std::printf("%-44s %12.0f %10.2f\n", "(a) one instance, SQLite", onSqlite.perSecond, onSqlite.p99);
+  std::printf("%-44s %12.0f %10.2f\n", "(b) one instance, PostgreSQL", onOne.perSecond, onOne.p99);
+  std::printf("%-44s %12.0f %10.2f\n", "(c) two instances, PostgreSQL, all crossing", onTwo.perSecond, onTwo.p99);
+  std::printf("(c) / (b): %.2f   (target >= 1.6; p99 target < 30 ms)\n",
+              onOne.perSecond > 0 ? onTwo.perSecond / onOne.perSecond : 0.0);
   return 0;
 }
