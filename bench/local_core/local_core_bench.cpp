@@ -7,6 +7,7 @@
 //   build/bin/local_core_bench [repetitions]      (default 15; the median is reported)
 #include "auth_local_repository.h"
 #include "conversation_participants.h"
+#include "median_time.h"
 #include "message_markup.h"
 #include "user_profile.h"
 
@@ -22,18 +23,6 @@
 #include <vector>
 
 namespace {
-
-double medianMs(int repetitions, const std::function<void()> &work) {
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // A dialog list answer as the server sends it: {"dialogs":[row, …]} with every dialog field.
 QByteArray dialogListAnswer(int rows) {

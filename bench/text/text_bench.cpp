@@ -6,8 +6,8 @@
 //
 //   build/bin/text_bench
 #include "message_linkifier.h"
+#include "median_time.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
@@ -31,19 +31,6 @@ struct Shape {
   QString piece;
 };
 
-// Milliseconds of the median of a few runs.
-double medianMs(const std::function<void()> &work, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 } // namespace
 
 int main() {
@@ -63,9 +50,9 @@ int main() {
       const QString text = shape.piece == QLatin1String("a") ? QString(size, u'a') : repeatedTo(shape.piece, size);
       qsizetype links = 0;
       const int runs = size > 100000 ? 5 : 50;
-      const double find = medianMs([&] { links = MessageLinkifier::findLinks(text).size(); }, runs);
+      const double find = medianMs(runs, [&] { links = MessageLinkifier::findLinks(text).size(); });
       qsizetype styledSize = 0;
-      const double styled = medianMs([&] { styledSize = MessageLinkifier::styledText(text).size(); }, runs);
+      const double styled = medianMs(runs, [&] { styledSize = MessageLinkifier::styledText(text).size(); });
       met = met && find <= target && styled <= target;
       std::printf("  %-32s links %7lld   find %8.3f ms   styled text %8.3f ms (%lld code units)\n", shape.name,
                   qint64(links), find, styled, qint64(styledSize));

@@ -71,6 +71,16 @@ QCoro::Task<> removeKeyNoting(StoreRef store, CredentialsRef credentials, QStrin
   co_await removeKey(store, key);
 }
 
+QCoro::Task<SecureStorageService::OwnProfile> readOwnProfileFrom(StoreRef store) {
+  using S = SecureStorageService;
+  S::OwnProfile profile;
+  profile.firstName = (co_await readKey(store, QLatin1String(S::kFirstNameKey))).value_or(QString());
+  profile.lastName = (co_await readKey(store, QLatin1String(S::kLastNameKey))).value_or(QString());
+  profile.username = (co_await readKey(store, QLatin1String(S::kUsernameKey))).value_or(QString());
+  profile.avatar = (co_await readKey(store, QLatin1String(S::kAvatarKey))).value_or(QString());
+  co_return profile;
+}
+
 QCoro::Task<std::optional<qint64>> readUserIdFrom(StoreRef store) {
   const std::optional<QString> text = co_await readKey(store, QLatin1String(SecureStorageService::kUserIdKey));
   co_return text ? SecureStorageService::parseUserId(*text) : std::nullopt;
@@ -156,6 +166,9 @@ QCoro::Task<> SecureStorageService::saveAvatar(const QString &avatar) const {
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::readAvatar() const {
   return readKey(refTo(m_store), QLatin1String(kAvatarKey));
+}
+QCoro::Task<SecureStorageService::OwnProfile> SecureStorageService::readOwnProfile() const {
+  return readOwnProfileFrom(refTo(m_store));
 }
 QCoro::Task<> SecureStorageService::saveSessionId(const QString &sessionId) const {
   return writeKey(refTo(m_store), QLatin1String(kSessionIdKey), sessionId);

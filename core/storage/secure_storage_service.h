@@ -19,6 +19,14 @@ struct AppContext;
 // requests are signed with.
 class SecureStorageService {
 public:
+  // The signed-in user's own names and picture as stored; a missing key reads as empty.
+  struct OwnProfile {
+    QString firstName;
+    QString lastName;
+    QString username;
+    QString avatar;
+  };
+
   static constexpr const char *kPhraseKey = "zentrel_secret_phrase";
   static constexpr const char *kAccountKeyKey = "zentrel_account_key";
   static constexpr const char *kUserIdKey = "zentrel_user_id";
@@ -48,6 +56,7 @@ public:
   QCoro::Task<std::optional<QString>> readLastName() const;
   QCoro::Task<> saveAvatar(const QString &avatar) const;
   QCoro::Task<std::optional<QString>> readAvatar() const;
+  QCoro::Task<OwnProfile> readOwnProfile() const;
   QCoro::Task<> saveSessionId(const QString &sessionId) const;
   QCoro::Task<std::optional<QString>> readSessionId() const;
   // The stored session id, or a new one stored first when there is none (or it is empty).

@@ -45,40 +45,30 @@ QCoro::Task<> ProfileScreenState::loadProfile() {
   QPointer self(this);
   const SecureStorageService storage = m_storage;
   std::optional<qint64> userId;
-  QString first, last, username, avatar;
+  SecureStorageService::OwnProfile stored;
   bool readable = true;
-  // A screen closed while reading stops reading.
   try {
     userId = co_await storage.readUserId();
     if (!self)
       co_return;
-    first = (co_await storage.readFirstName()).value_or(QString());
-    if (!self)
-      co_return;
-    last = (co_await storage.readLastName()).value_or(QString());
-    if (!self)
-      co_return;
-    username = (co_await storage.readUsername()).value_or(QString());
-    if (!self)
-      co_return;
-    avatar = (co_await storage.readAvatar()).value_or(QString());
+    stored = co_await storage.readOwnProfile();
   } catch (...) {
     // Without the stored values there is nothing to edit; saving stays off without a user id.
     readable = false;
     userId.reset();
-    first = last = username = avatar = QString();
+    stored = {};
   }
   if (!self)
     co_return;
   if (!readable)
     m_message.show(AppStrings::instance()->secureStorageUnavailable());
-  m_savedFirstName = m_firstName = first;
-  m_savedLastName = m_lastName = last;
-  m_savedUsername = m_username = username;
-  m_avatar->setLoaded(userId, avatar);
+  m_savedFirstName = m_firstName = stored.firstName;
+  m_savedLastName = m_lastName = stored.lastName;
+  m_savedUsername = m_username = stored.username;
+  m_avatar->setLoaded(userId, stored.avatar);
   m_userId = userId;
   m_loading = false;
-  m_usernameState = Rules::initialUsernameState(username);
+  m_usernameState = Rules::initialUsernameState(stored.username);
   emit statusChanged();
   emit formChanged();
 }

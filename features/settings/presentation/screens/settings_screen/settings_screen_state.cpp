@@ -57,28 +57,19 @@ bool SettingsScreenState::englishSelected() const {
 QCoro::Task<> SettingsScreenState::loadPreview() {
   QPointer self(this);
   const SecureStorageService storage = m_storage;
-  QString first, last, username, avatar;
+  SecureStorageService::OwnProfile stored;
   try {
-    first = (co_await storage.readFirstName()).value_or(QString());
-    if (!self)
-      co_return;
-    last = (co_await storage.readLastName()).value_or(QString());
-    if (!self)
-      co_return;
-    username = (co_await storage.readUsername()).value_or(QString());
-    if (!self)
-      co_return;
-    avatar = (co_await storage.readAvatar()).value_or(QString());
+    stored = co_await storage.readOwnProfile();
   } catch (...) {
     // Nothing readable is shown as nothing stored; this screen reports no errors of its own.
-    first = last = username = avatar = QString();
+    stored = {};
   }
   if (!self)
     co_return;
-  m_firstName = first;
-  m_lastName = last;
-  m_username = username;
-  m_avatarUrl = avatar;
+  m_firstName = stored.firstName;
+  m_lastName = stored.lastName;
+  m_username = stored.username;
+  m_avatarUrl = stored.avatar;
   m_isLoading = false;
   emit previewChanged();
 }
