@@ -47,26 +47,33 @@ SearchIndexSql searchIndexSql(SqlEngine engine) {
   if (engine == SqlEngine::Sqlite)
     return {"users_search s JOIN users u ON u.id = s.rowid", "s.users_search MATCH ?", "s.rowid",
             "username_lower >= ? AND username_lower < ?"};
-  // pg_trgm serves LIKE '%…%' from its index, text_pattern_ops LIKE '…%'.
-  return {"users u", "u.search_text LIKE ? ESCAPE '\\'", "u.id", "username_lower LIKE ? ESCAPE '\\'"};
+  // pg_trgm serves LIKE '%…%' from its index; text_pattern_ops compares bytes as SQLite does, and
+  // serves the range in a plan made before the values are known.
+  return {"users u",
+          "u.search_text LIKE ? ESCAPE '\\' AND u.search_text LIKE ? ESCAPE '\\'"
+          " AND u.search_text LIKE ? ESCAPE '\\'",
+          "u.id", "username_lower ~>=~ ? AND username_lower ~<~ ?"};
 }
 
-QVariantList usernamePrefixValues(SqlEngine engine, const QString &needle) {
-  if (engine == SqlEngine::Sqlite) {
-    // Byte order, and usernames hold only a-z, 0-9 and '_' once lower-cased: '{' comes after all.
-    return {needle, needle + QLatin1Char('{')};
-  }
-  return {likeEscaped(needle) + QLatin1Char('%')};
+QVariantList usernamePrefixValues(const QString &needle) {
+  // Byte order, and usernames hold only a-z, 0-9 and '_' once lower-cased: '{' comes after all.
+  return {needle, needle + QLatin1Char('{')};
 }
 
-QString searchIndexValue(SqlEngine engine, const QString &needle) {
-  QString value = needle;
+QVariantList searchIndexValues(SqlEngine engine, const QStringList &pieces) {
   if (engine == SqlEngine::Sqlite) {
-    // One FTS5 phrase: a substring for the trigram tokenizer, whatever the needle holds.
-    value.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    // FTS5 phrases, each a substring for the trigram tokenizer whatever it holds, all required.
+    QStringList phrases;
+    for (QString piece : pieces)
+      phrases << QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return {phrases.join(QLatin1String(" AND "))};
   }
-  return QLatin1Char('%') + likeEscaped(value) + QLatin1Char('%');
+  // As many patterns as the statement has slots; a repeated one changes nothing.
+  QVariantList patterns;
+  for (int i = 0; i < kSearchIndexPieces; ++i)
+    patterns << QLatin1Char('%') + likeEscaped(pieces.at(std::min<qsizetype>(i, pieces.size() - 1))) +
+                    QLatin1Char('%');
+  return patterns;
 }
 
 bool isPostgresUrl(const QString &text) {

@@ -15,9 +15,9 @@ QString translateSql(SqlEngine engine, const char *sql);
 // Whether a schema statement runs on this engine (see schemaMigrations()).
 bool runsOn(SqlEngine engine, const char *statement);
 // The user search through the engine's trigram index, for needles of three characters or more:
-// the users (as "u") to select from, the condition that finds those whose search text holds the
-// needle (one bound value, made by searchIndexValue()), and the order by id in which the index
-// yields them, so a LIMIT stops early.
+// the users (as "u") to select from, the condition that finds those whose search text holds
+// every one of a few pieces of the needle (the values made by searchIndexValues()), and the order
+// by id in which the index yields them, so a LIMIT stops early.
 struct SearchIndexSql {
   const char *from;
   const char *condition;
@@ -27,8 +27,10 @@ struct SearchIndexSql {
   const char *usernamePrefix;
 };
 SearchIndexSql searchIndexSql(SqlEngine engine);
-QString searchIndexValue(SqlEngine engine, const QString &needle);
-QVariantList usernamePrefixValues(SqlEngine engine, const QString &needle);
+constexpr int kSearchIndexPieces = 3;
+// `pieces`: one to kSearchIndexPieces substrings of the needle.
+QVariantList searchIndexValues(SqlEngine engine, const QStringList &pieces);
+QVariantList usernamePrefixValues(const QString &needle);
 
 // Where a PostgreSQL database is, read from postgresql://USER[:PASSWORD]@HOST[:PORT]/DB[?k=v&...].
 // The query keys are libpq connection keywords (sslmode, sslrootcert, host for a socket folder…).

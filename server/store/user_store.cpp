@@ -2,6 +2,7 @@
 
 #include "server_database.h"
 
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -97,8 +98,16 @@ std::optional<qint64> UserStore::usernameOwner(const QString &username) {
 
 std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit) {
   // Ranked: the exact username, then usernames that begin with the needle, then everyone else
-  // whose names hold it, each by id. instr() rather than LIKE decides: the needle is matched
-  // literally, '%' and '_' included.
+  // whose names hold it, each by id: three lookups in rank order, each stopping after `limit`
+  // rows, where one ranked query would fetch and sort every match. instr() rather than LIKE
+  // decides every row, whichever way it was found: the needle is matched literally, '%' and '_'
+  // included.
+  if (m_searches++ % kSearchesPerSample == 0)
+    sampleForSearch();
+  return search(needleLower, limit, m_sample.plan(needleLower, limit));
+}
+
+std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit, const SearchPlan &plan) {
   std::vector<UserRecord> users;
   const auto take = [&](QSqlQuery &q) {
     while (int(users.size()) < limit && q.next()) {
@@ -108,40 +117,64 @@ std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit)
     }
     q.finish();
   };
-  if (needleLower.toUcs4().size() < 3) {
-    // The trigram index holds no shorter pieces: these read every row.
-    static const QByteArray scan = QByteArray("SELECT ") + kUserColumns +
-                                   " FROM users WHERE has_profile = 1 AND instr(search_text, ?) > 0"
-                                   " ORDER BY CASE WHEN username_lower = ? THEN 0 ELSE 1 END,"
-                                   " CASE WHEN instr(username_lower, ?) = 1 THEN 0 ELSE 1 END, id LIMIT ?";
-    take(m_db.run(scan.constData(), {needleLower, needleLower, needleLower, limit}));
-    return users;
-  }
-  // Three lookups in rank order, each of which the index answers and stops after `limit` rows,
-  // where one ranked query would fetch and sort every match.
   static const QByteArray exact =
       QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND username_lower = ?";
   take(m_db.run(exact.constData(), {needleLower}));
-  const auto anywhere = [](SqlEngine engine) {
-    const SearchIndexSql sql = searchIndexSql(engine);
-    return QByteArray("SELECT ") + kUserColumns + " FROM " + sql.from + " WHERE " + sql.condition +
-           " AND u.has_profile = 1 AND instr(u.search_text, ?) > 0 ORDER BY " + sql.order + " LIMIT ?";
-  };
+
+  const int engine = m_db.engine() == SqlEngine::Sqlite ? 0 : 1;
   const auto byPrefix = [](SqlEngine engine) {
     return QByteArray("SELECT ") + kUserColumns + " FROM users WHERE has_profile = 1 AND " +
            searchIndexSql(engine).usernamePrefix + " AND instr(username_lower, ?) = 1 ORDER BY id LIMIT ?";
   };
   static const QByteArray prefix[] = {byPrefix(SqlEngine::Sqlite), byPrefix(SqlEngine::Postgres)};
+  // Conditions no index serves, so the users are read in id order and the LIMIT stops early.
+  static const QByteArray prefixWalk = QByteArray("SELECT ") + kUserColumns +
+                                       " FROM users WHERE has_profile = 1 AND instr(username_lower, ?) = 1"
+                                       " ORDER BY id LIMIT ?";
+  if (int(users.size()) < limit) {
+    take(plan.walkForPrefix ? m_db.run(prefixWalk.constData(), {needleLower, limit})
+                            : m_db.run(prefix[engine].constData(),
+                                       usernamePrefixValues(needleLower) + QVariantList{needleLower, limit}));
+  }
+
+  const auto anywhere = [](SqlEngine engine) {
+    const SearchIndexSql sql = searchIndexSql(engine);
+    return QByteArray("SELECT ") + kUserColumns + " FROM " + sql.from + " WHERE " + sql.condition +
+           " AND u.has_profile = 1 AND instr(u.search_text, ?) > 0 ORDER BY " + sql.order + " LIMIT ?";
+  };
   static const QByteArray any[] = {anywhere(SqlEngine::Sqlite), anywhere(SqlEngine::Postgres)};
-  const int engine = m_db.engine() == SqlEngine::Sqlite ? 0 : 1;
-  const QString indexValue = searchIndexValue(m_db.engine(), needleLower);
-  if (int(users.size()) < limit)
-    take(m_db.run(prefix[engine].constData(),
-                  usernamePrefixValues(m_db.engine(), needleLower) + QVariantList{needleLower, limit}));
+  static const QByteArray textWalk = QByteArray("SELECT ") + kUserColumns +
+                                     " FROM users WHERE has_profile = 1 AND instr(search_text, ?) > 0"
+                                     " ORDER BY id LIMIT ?";
   // Those already taken come again here; asking for as many more keeps `limit` new ones possible.
-  if (int(users.size()) < limit)
-    take(m_db.run(any[engine].constData(), {indexValue, needleLower, limit + qint64(users.size())}));
+  const qint64 more = limit + qint64(users.size());
+  if (int(users.size()) < limit) {
+    take(plan.walkForText || plan.pieces.isEmpty() ? m_db.run(textWalk.constData(), {needleLower, more})
+                          : m_db.run(any[engine].constData(), searchIndexValues(m_db.engine(), plan.pieces) +
+                                                                  QVariantList{needleLower, more}));
+  }
   return users;
+}
+
+void UserStore::sampleForSearch() {
+  QSqlQuery &span = m_db.run("SELECT MIN(id), MAX(id) FROM users");
+  const qint64 first = span.next() ? span.value(0).toLongLong() : 0;
+  const qint64 last = span.value(1).toLongLong();
+  span.finish();
+  // Runs of neighbours from random places: a few lookups by id, not a pass over every row.
+  constexpr int kRun = 32;
+  const bool whole = last - first < SearchSample::kRows;
+  std::vector<SearchSample::Row> rows;
+  for (int run = 0; run < (whole ? 1 : SearchSample::kRows / kRun); ++run) {
+    const qint64 from = whole ? first : QRandomGenerator::global()->bounded(first, last + 1);
+    QSqlQuery &q = m_db.run("SELECT username_lower, search_text FROM users WHERE has_profile = 1 AND id >= ?"
+                            " ORDER BY id LIMIT ?",
+                            {from, whole ? SearchSample::kRows : kRun});
+    while (q.next())
+      rows.push_back({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+  }
+  m_sample.reset(std::move(rows), last - first + 1);
 }
 
 void UserStore::setAvatarFile(qint64 id, const std::optional<QString> &file) {

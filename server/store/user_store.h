@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search_sample.h"
 #include "server_records.h"
 
 class ServerDatabase;
@@ -21,8 +22,11 @@ public:
                      const std::optional<QString> &lastName);
   // The id of the user holding this username, compared without letter case.
   std::optional<qint64> usernameOwner(const QString &username);
-  // Completed profiles whose username or names contain the lower-cased needle.
+  // Completed profiles whose username or names contain the lower-cased needle: the exact
+  // username, then usernames that begin with it, then the rest, each by id.
   std::vector<UserRecord> search(const QString &needleLower, int limit);
+  // The same users, read the way `plan` says (its pieces substrings of the needle).
+  std::vector<UserRecord> search(const QString &needleLower, int limit, const SearchPlan &plan);
 
   void setAvatarFile(qint64 id, const std::optional<QString> &file);
   void setShowOnlineStatus(qint64 id, bool show);
@@ -32,5 +36,11 @@ public:
   std::vector<qint64> dialogPartners(qint64 id);
 
 private:
+  // A fresh sample every so many searches keeps up with the users as they come and go.
+  static constexpr int kSearchesPerSample = 1024;
+  void sampleForSearch();
+
   ServerDatabase &m_db;
+  SearchSample m_sample;
+  quint64 m_searches = 0;
 };

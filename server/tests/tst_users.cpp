@@ -1,10 +1,14 @@
 // User lookup and search, and avatars: upload checked by decoding, served, replaced and deleted.
 
+#include "search_sample.h"
+#include "server_database.h"
 #include "server_fixture.h"
+#include "user_store.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace json = boost::json;
@@ -40,6 +44,9 @@ private slots:
   void searchRanksExactThenPrefixThenTheRest_data();
   void searchRanksExactThenPrefixThenTheRest();
   void searchListsAtMost50();
+  void searchFindsTheSameWhicheverWayItReads_data();
+  void searchFindsTheSameWhicheverWayItReads();
+  void searchLooksUpTheTrigramsThatSingleOutFewUsers();
   void avatarUploadChecksTheImage_data();
   void avatarUploadChecksTheImage();
   void avatarIsServedReplacedAndDeleted();
@@ -143,6 +150,96 @@ void TestUsers::searchListsAtMost50() {
   const HttpAnswer answer = m_server->get(QStringLiteral("/users/search?q=sam"));
   QCOMPARE(answer.object().at("users").as_array().size(), size_t(50));
   QCOMPARE(m_server->get(QStringLiteral("/users/search?q=sam3")).object().at("users").as_array().size(), size_t(11));
+}
+
+void TestUsers::searchFindsTheSameWhicheverWayItReads_data() {
+  QTest::addColumn<QString>("needle");
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<QStringList>("expected");
+  const QString anna = QStringLiteral("Anna"), bob = QStringLiteral("Bob"), zed = QStringLiteral("Zed"),
+                ann = QStringLiteral("Ann"), hanna = QStringLiteral("Hanna"), ivan = QStringLiteral("Иван"),
+                odd = QStringLiteral("Q\"u%o_t\\e");
+  QTest::newRow("exact, prefix, the rest") << QStringLiteral("anna") << 50 << QStringList{bob, anna, zed, hanna, ivan};
+  QTest::newRow("cut at the limit") << QStringLiteral("anna") << 3 << QStringList{bob, anna, zed};
+  QTest::newRow("short") << QStringLiteral("an") << 50 << QStringList{anna, bob, ann, zed, hanna, ivan};
+  QTest::newRow("short, cut at the limit") << QStringLiteral("an") << 4 << QStringList{anna, bob, ann, zed};
+  QTest::newRow("across name parts") << QStringLiteral("b m") << 50 << QStringList{bob};
+  QTest::newRow("Cyrillic") << QStringLiteral("ван") << 50 << QStringList{ivan};
+  QTest::newRow("underscore literal") << QStringLiteral("n_a") << 50 << QStringList{ivan};
+  QTest::newRow("LIKE and FTS signs literal") << QStringLiteral("\"u%o_t\\") << 50 << QStringList{odd};
+  QTest::newRow("wildcards match nothing") << QStringLiteral("%_%") << 50 << QStringList{};
+  QTest::newRow("nobody") << QStringLiteral("qqq") << 50 << QStringList{};
+}
+
+void TestUsers::searchFindsTheSameWhicheverWayItReads() {
+  QFETCH(QString, needle);
+  QFETCH(int, limit);
+  QFETCH(QStringList, expected);
+  QTemporaryDir dir;
+  const TestDatabase database(dir.path());
+  ServerDatabase db;
+  QVERIFY(db.open(database.location()).isEmpty());
+  UserStore store(db);
+  const auto add = [&](const char *first, const char *last, const char *username) {
+    const qint64 id = store.create(QStringLiteral("k%1").arg(QString::fromUtf8(first)), QStringLiteral("now"));
+    store.updateProfile(id, username ? std::optional(QString::fromUtf8(username)) : std::nullopt,
+                        QString::fromUtf8(first), last ? std::optional(QString::fromUtf8(last)) : std::nullopt);
+  };
+  add("Anna", nullptr, "annabel");
+  add("Bob", "Marley", "anna");
+  add("Zed", nullptr, "xanna");
+  add("Ann", nullptr, "annex");
+  store.create(QStringLiteral("no profile"), QStringLiteral("now"));
+  add("Hanna", nullptr, nullptr);
+  add("Иван", nullptr, "ivan_anna");
+  add("Q\"u%o_t\\e", nullptr, nullptr);
+
+  // Every way of reading: usernames by index or in id order; names in id order, or through the
+  // index by the whole needle, by each of its trigrams alone, or by several together.
+  std::vector<SearchPlan> plans;
+  std::vector<QStringList> pieces{{}};
+  const QList<uint> code = needle.toUcs4();
+  if (code.size() >= 3) {
+    pieces.push_back({needle});
+    QStringList trigrams;
+    for (qsizetype k = 0; k + 3 <= code.size(); ++k) {
+      trigrams << QString::fromUcs4(reinterpret_cast<const char32_t *>(code.data() + k), 3);
+      pieces.push_back({trigrams.back()});
+    }
+    pieces.push_back(trigrams.mid(0, kSearchIndexPieces));
+  }
+  for (const bool walkForPrefix : {false, true})
+    for (const QStringList &p : pieces)
+      plans.push_back({walkForPrefix, p.isEmpty(), p});
+
+  for (const SearchPlan &plan : plans) {
+    QStringList names;
+    for (const UserRecord &u : store.search(needle, limit, plan))
+      names << u.firstName.value_or(QString());
+    QVERIFY2(names == expected, qPrintable(QStringLiteral("prefix %1, pieces [%2]: %3")
+                                               .arg(plan.walkForPrefix ? "walked" : "indexed",
+                                                    plan.pieces.join(QLatin1Char('|')), names.join(QLatin1Char(',')))));
+  }
+  QCOMPARE(store.search(needle, limit).size(), size_t(expected.size()));
+}
+
+void TestUsers::searchLooksUpTheTrigramsThatSingleOutFewUsers() {
+  // Every user holds "user" and "surname", each surname number a hundredth of them: among 10,000
+  // users, the index is asked only for a trigram that the needle's few holders alone have.
+  std::vector<SearchSample::Row> rows;
+  for (int i = 0; i < 1000; ++i)
+    rows.push_back({QStringLiteral("user%1").arg(i), QStringLiteral("user%1\x1Fsurname%2").arg(i).arg(i % 100)});
+  SearchSample sample;
+  sample.reset(std::move(rows), 10'000);
+
+  const SearchPlan rare = sample.plan(QStringLiteral("surname42"), 50);
+  QVERIFY(!rare.walkForText);
+  QCOMPARE(rare.pieces, QStringList{QStringLiteral("e42")});
+  // Common needles are read in id order, which stops at the limit; so are short ones.
+  QVERIFY(sample.plan(QStringLiteral("surname"), 50).walkForText);
+  QVERIFY(sample.plan(QStringLiteral("user"), 50).walkForPrefix);
+  QVERIFY(!sample.plan(QStringLiteral("user42"), 50).walkForPrefix);
+  QVERIFY(sample.plan(QStringLiteral("zq"), 50).walkForText);
 }
 
 void TestUsers::avatarUploadChecksTheImage_data() {
