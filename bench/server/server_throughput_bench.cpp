@@ -21,10 +21,12 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <cstdio>
 #include <memory>
@@ -88,6 +90,19 @@ struct Figures {
   double p99 = 0;
 };
 
+constexpr int kRounds = 3;
+
+// The median of each figure on its own.
+Figures median(const std::vector<Figures> &rounds) {
+  std::vector<double> rates;
+  std::vector<double> p99s;
+  for (const Figures &f : rounds) {
+    rates.push_back(f.perSecond);
+    p99s.push_back(f.p99);
+  }
+  return Figures{percentile(rates, 0.5), percentile(p99s, 0.5)};
+}
+
 // One server process; `base` is empty when it did not start.
 struct Instance {
   std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
@@ -123,10 +138,8 @@ void stopInstance(Instance &instance) {
   instance.process->waitForFinished(5000);
 }
 
-// Users 1 to `users` (existing ones are kept), each with an open socket to the instance
-// `instanceOf(user)` picks; empty when not all of them connected.
-std::vector<std::unique_ptr<QWebSocket>> connectUsers(QCoreApplication &app, const std::vector<Instance *> &instances,
-                                                      int users) {
+// Users 1 to `users` (existing ones are kept), signed up through the first instance.
+void signUpUsers(const std::vector<Instance *> &instances, int users) {
   QNetworkAccessManager setup;
   const QString base = instances.front()->base;
   for (int i = 1; i <= users; ++i) {
@@ -136,26 +149,6 @@ std::vector<std::unique_ptr<QWebSocket>> connectUsers(QCoreApplication &app, con
          "{\"accountKey\":\"" + key + "\",\"username\":null,\"firstName\":\"User" + QByteArray::number(i) +
              "\",\"lastName\":null}");
   }
-  std::vector<std::unique_ptr<QWebSocket>> sockets;
-  int connected = 0;
-  for (int i = 1; i <= users; ++i) {
-    auto socket = std::make_unique<QWebSocket>();
-    QObject::connect(socket.get(), &QWebSocket::connected, [&connected] { ++connected; });
-    const Instance &home = *instances[size_t(i) % instances.size()];
-    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(home.port).arg(i)));
-    request.setRawHeader("Authorization", "Bearer " + keyOf(i));
-    socket->open(request);
-    sockets.push_back(std::move(socket));
-  }
-  QElapsedTimer wait;
-  wait.start();
-  while (connected < users && wait.elapsed() < 20000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-  if (connected < users) {
-    std::fprintf(stderr, "only %d of %d sockets connected\n", connected, users);
-    return {};
-  }
-  return sockets;
 }
 
 // From user i to user i + 1: with users alternating between two instances, every message crosses.
@@ -164,106 +157,195 @@ Route pairRoute(qint64 seq) {
   return Route{from, from == kUsers ? 1 : from + 1};
 }
 
+Route fanOutRoute(qint64 seq) {
+  return Route{kUsers + 1, (seq % kUsers) + 1};
+}
+
+// The load is made by several threads, each with its own event loop, sockets and HTTP clients, so
+// that one client's event loop is never what limits the figures. A message's text carries its
+// sequence number and the time it was sent ("b<seq>_<ns>"), so the thread holding the receiver's
+// socket measures the latency alone.
+constexpr int kLoadThreads = 4;
+
+struct PhaseState {
+  PhaseState(const std::vector<Instance *> &instances, Route (*route)(qint64), int users, int inFlight)
+      : instances(instances), route(route), users(users), inFlight(inFlight) {}
+  const std::vector<Instance *> &instances;
+  Route (*route)(qint64);
+  int users;
+  int inFlight;
+  QElapsedTimer clock;
+  std::atomic<qint64> next{0};
+  std::atomic<qint64> answered{0};
+  std::atomic<qint64> failed{0};
+  std::atomic<qint64> received{0};
+  std::atomic<int> connected{0};
+  std::atomic<bool> go{false};
+  std::atomic<bool> sending{true};
+  std::atomic<bool> done{false};
+};
+
+// "…"text":"b<seq>_<ns>"…" → seq and ns; false when the frame holds no such text.
+bool readStamp(const QString &frame, qint64 &seq, qint64 &sentNs) {
+  static const QString marker = QStringLiteral("\"text\":\"b");
+  const qsizetype at = frame.indexOf(marker);
+  if (at < 0)
+    return false;
+  const qsizetype underscore = frame.indexOf(QLatin1Char('_'), at);
+  const qsizetype quote = underscore < 0 ? -1 : frame.indexOf(QLatin1Char('"'), underscore);
+  if (quote < 0)
+    return false;
+  bool okSeq = false;
+  bool okNs = false;
+  seq = QStringView(frame).sliced(at + marker.size(), underscore - at - marker.size()).toLongLong(&okSeq);
+  sentNs = QStringView(frame).sliced(underscore + 1, quote - underscore - 1).toLongLong(&okNs);
+  return okSeq && okNs;
+}
+
+// One load thread: the sockets of users `index + 1`, `index + 1 + kLoadThreads`, …, each to the
+// instance that user belongs to, and its share of the requests in flight.
+void runLoadThread(PhaseState &state, int index, std::vector<double> &latencies) {
+  QEventLoop loop;
+  std::vector<std::unique_ptr<QWebSocket>> sockets;
+  for (int user = index + 1; user <= state.users; user += kLoadThreads) {
+    auto socket = std::make_unique<QWebSocket>();
+    QObject::connect(socket.get(), &QWebSocket::connected, [&state] { ++state.connected; });
+    QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&state, &latencies, user](const QString &frame) {
+      if (!frame.startsWith(QLatin1String("{\"type\":\"message_created\"")))
+        return;
+      qint64 seq = 0;
+      qint64 sentNs = 0;
+      // Only the receiver's copy counts.
+      if (!readStamp(frame, seq, sentNs) || state.route(seq).to != user)
+        return;
+      latencies.push_back(double(state.clock.nsecsElapsed() - sentNs) / 1e6);
+      ++state.received;
+    });
+    const Instance &home = *state.instances[size_t(user) % state.instances.size()];
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/%2").arg(home.port).arg(user)));
+    request.setRawHeader("Authorization", "Bearer " + keyOf(user));
+    socket->open(request);
+    sockets.push_back(std::move(socket));
+  }
+  // Blocks in the event loop between checks (processEvents with a time limit would spin).
+  const auto runUntil = [&loop](const std::function<bool()> &condition) {
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+      if (condition())
+        loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+  };
+  runUntil([&state] { return state.go || state.done; });
+
+  const int lanes = state.inFlight / kLoadThreads + (index < state.inFlight % kLoadThreads ? 1 : 0);
+  // Several clients so that the requests in flight are spread over enough connections.
+  std::vector<std::unique_ptr<QNetworkAccessManager>> clients;
+  for (int i = 0; i < (lanes + 5) / 6; ++i)
+    clients.push_back(std::make_unique<QNetworkAccessManager>());
+  std::function<void(int)> sendOne = [&](int lane) {
+    const qint64 seq = state.next++;
+    const Route r = state.route(seq);
+    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(r.from) +
+                            ",\"receiverUserId\":" + QByteArray::number(r.to) + ",\"text\":\"b" +
+                            QByteArray::number(seq) + '_' + QByteArray::number(state.clock.nsecsElapsed()) +
+                            "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
+    QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(
+        signedRequest(QUrl(state.instances[size_t(r.from) % state.instances.size()]->base +
+                           QStringLiteral("/messages/send")),
+                      r.from),
+        body);
+    QObject::connect(reply, &QNetworkReply::finished, [&, reply, lane] {
+      if (reply->error() == QNetworkReply::NoError)
+        ++state.answered;
+      else
+        ++state.failed;
+      reply->deleteLater();
+      if (state.sending)
+        sendOne(lane);
+    });
+  };
+  if (state.go) {
+    for (int lane = 0; lane < lanes; ++lane)
+      sendOne(lane);
+  }
+  runUntil([&state] { return bool(state.done); });
+}
+
 // Sends as fast as the server answers for `seconds`, `inFlight` requests at a time, each along
 // route(sequence number), and prints the throughput and the send -> event latencies.
 // Each request goes to the instance that holds the sender's socket.
-Figures runPhase(QCoreApplication &app, const char *title, const std::vector<Instance *> &instances, int seconds,
-                 int inFlight, const std::function<Route(qint64)> &route,
-                 std::vector<std::unique_ptr<QWebSocket>> &sockets, double targetRate, double targetP99) {
+Figures runPhase(const char *title, const std::vector<Instance *> &instances, int users, int seconds, int inFlight,
+                 Route (*route)(qint64), double targetRate, double targetP99) {
   const auto serverCpu = [&] {
     double total = 0;
     for (const Instance *instance : instances)
       total += cpuSeconds(instance->process->processId());
     return total;
   };
-  const double cpuBefore = serverCpu();
-  std::vector<qint64> sentAt; // by sequence number, ns since start
-  std::vector<double> latencies; // ms
-  QElapsedTimer clock;
-  clock.start();
-  static const QRegularExpression sequence(QStringLiteral("\"text\":\"b(\\d+)\""));
-  std::vector<QMetaObject::Connection> listening;
-  for (size_t i = 0; i < sockets.size(); ++i) {
-    const qint64 me = qint64(i) + 1;
-    listening.push_back(QObject::connect(sockets[i].get(), &QWebSocket::textMessageReceived, [&, me](const QString &frame) {
-      if (!frame.startsWith(QLatin1String("{\"type\":\"message_created\"")))
-        return;
-      const auto m = sequence.match(frame);
-      if (!m.hasMatch())
-        return;
-      const qint64 seq = m.captured(1).toLongLong();
-      // Only the receiver's copy counts.
-      if (seq < qint64(sentAt.size()) && route(seq).to == me)
-        latencies.push_back(double(clock.nsecsElapsed() - sentAt[size_t(seq)]) / 1e6);
-    }));
+  PhaseState state{instances, route, users, inFlight};
+  state.clock.start();
+  std::vector<std::vector<double>> latencies(kLoadThreads);
+  std::vector<std::unique_ptr<QThread>> threads;
+  for (int i = 0; i < kLoadThreads; ++i) {
+    threads.emplace_back(QThread::create([&state, &latencies, i] { runLoadThread(state, i, latencies[size_t(i)]); }));
+    threads.back()->start();
   }
-
-  // Several clients so that the requests in flight are spread over enough connections.
-  std::vector<std::unique_ptr<QNetworkAccessManager>> clients;
-  for (int i = 0; i < (inFlight + 5) / 6; ++i)
-    clients.push_back(std::make_unique<QNetworkAccessManager>());
-  qint64 next = 0;
-  qint64 answered = 0;
-  qint64 failed = 0;
-  bool sending = true;
-  const qint64 start = clock.nsecsElapsed();
-  qint64 stop = 0;
-  std::function<void(int)> sendOne = [&](int lane) {
-    const qint64 seq = next++;
-    const Route r = route(seq);
-    const QByteArray body = "{\"senderUserId\":" + QByteArray::number(r.from) +
-                            ",\"receiverUserId\":" + QByteArray::number(r.to) + ",\"text\":\"b" +
-                            QByteArray::number(seq) +
-                            "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
-    sentAt.push_back(clock.nsecsElapsed());
-    QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(
-        signedRequest(QUrl(instances[size_t(r.from) % instances.size()]->base + QStringLiteral("/messages/send")),
-                      r.from),
-        body);
-    QObject::connect(reply, &QNetworkReply::finished, [&, reply, lane] {
-      if (reply->error() == QNetworkReply::NoError)
-        ++answered;
-      else
-        ++failed;
-      reply->deleteLater();
-      if (sending)
-        sendOne(lane);
-    });
+  const auto finish = [&] {
+    state.done = true;
+    for (const auto &thread : threads)
+      thread->wait();
   };
-  for (int lane = 0; lane < inFlight; ++lane)
-    sendOne(lane);
-  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
-    sending = false;
-    stop = clock.nsecsElapsed();
-  });
-  while (sending || answered + failed < next)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QElapsedTimer wait;
+  wait.start();
+  while (state.connected < users && wait.elapsed() < 20000)
+    QThread::msleep(5);
+  if (state.connected < users) {
+    std::fprintf(stderr, "only %d of %d sockets connected\n", state.connected.load(), users);
+    finish();
+    return {};
+  }
+  // Let the connections' own events (presence, delivered marks) settle first.
+  QThread::msleep(200);
+  const double cpuBefore = serverCpu();
+  const double loadCpuBefore = cpuSeconds(QCoreApplication::applicationPid());
+  const qint64 start = state.clock.nsecsElapsed();
+  state.go = true;
+  QThread::msleep(ulong(seconds) * 1000);
+  state.sending = false;
+  const qint64 stop = state.clock.nsecsElapsed();
+  wait.restart();
+  while (state.answered + state.failed < state.next && wait.elapsed() < 10000)
+    QThread::msleep(5);
   // Let the last events arrive.
-  QElapsedTimer drain;
-  drain.start();
-  while (qint64(latencies.size()) < answered && drain.elapsed() < 2000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-  for (const auto &connection : listening)
-    QObject::disconnect(connection);
+  wait.restart();
+  while (state.received < state.answered && wait.elapsed() < 2000)
+    QThread::msleep(5);
   const double cpuUsed = serverCpu() - cpuBefore;
+  const double loadCpuUsed = cpuSeconds(QCoreApplication::applicationPid()) - loadCpuBefore;
+  finish();
+  std::vector<double> all;
+  for (const auto &part : latencies)
+    all.insert(all.end(), part.begin(), part.end());
 
+  const qint64 answered = state.answered;
   const double elapsed = double(stop - start) / 1e9;
-  std::printf("%s: %zu users with open sockets, %d requests in flight, %.1f s\n", title, sockets.size(), inFlight,
-              elapsed);
+  std::printf("%s: %d users with open sockets, %d requests in flight, %.1f s\n", title, users, inFlight, elapsed);
   std::printf("  messages sent:      %lld (%lld failed)\n", static_cast<long long>(answered),
-              static_cast<long long>(failed));
+              static_cast<long long>(state.failed.load()));
   if (targetRate > 0)
     std::printf("  messages/s:         %.0f   (target >= %.0f)\n", double(answered) / elapsed, targetRate);
   else
     std::printf("  messages/s:         %.0f\n", double(answered) / elapsed);
-  std::printf("  events received:    %zu\n", latencies.size());
+  std::printf("  events received:    %zu\n", all.size());
   std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < %.0f ms)\n",
-              percentile(latencies, 0.50), percentile(latencies, 0.99), targetP99);
+              percentile(all, 0.50), percentile(all, 0.99), targetP99);
   // The server's own CPU time per message does not depend on what else the machine runs.
   if (answered > 0 && cpuUsed > 0)
-    std::printf("  server CPU per message: %.0f us (one core's worth: %.0f messages/s)\n",
-                cpuUsed * 1e6 / double(answered), double(answered) / cpuUsed);
-  return Figures{double(answered) / elapsed, percentile(latencies, 0.99)};
+    std::printf("  server CPU per message: %.0f us (one core's worth: %.0f messages/s); load generator: %.0f us\n",
+                cpuUsed * 1e6 / double(answered), double(answered) / cpuUsed, loadCpuUsed * 1e6 / double(answered));
+  return Figures{double(answered) / elapsed, percentile(all, 0.99)};
 }
 
 // How long /version waits while avatars of 16 megapixels are decoded.
@@ -336,15 +418,12 @@ int main(int argc, char **argv) {
   if (sqlite->base.isEmpty())
     return 1;
   // Users 1 to 200, and 201, who writes to all of them in the fan-out.
-  std::vector<std::unique_ptr<QWebSocket>> sockets = connectUsers(app, {sqlite.get()}, kUsers + 1);
-  if (sockets.empty())
-    return 1;
+  signUpUsers({sqlite.get()}, kUsers + 1);
   const Figures onSqlite =
-      runPhase(app, "server_throughput (pairs)", {sqlite.get()}, seconds, inFlight, pairRoute, sockets, 2000, 20);
-  runPhase(app, "server_throughput (fan-out: one sender, 200 receivers online)", {sqlite.get()}, seconds, inFlight,
-           [](qint64 seq) { return Route{kUsers + 1, (seq % kUsers) + 1}; }, sockets, 0, 20);
+      runPhase("server_throughput (pairs)", {sqlite.get()}, kUsers, seconds, inFlight, pairRoute, 2000, 20);
+  runPhase("server_throughput (fan-out: one sender, 200 receivers online)", {sqlite.get()}, kUsers, seconds, inFlight,
+           fanOutRoute, 0, 20);
   measureVersionDuringDecodes(app, sqlite->base);
-  sockets.clear();
   stopInstance(*sqlite);
   if (postgres.isEmpty())
     return 0;
@@ -352,31 +431,33 @@ int main(int argc, char **argv) {
   const std::unique_ptr<Instance> first = startInstance(binary, postgres);
   if (first->base.isEmpty())
     return 1;
-  sockets = connectUsers(app, {first.get()}, kUsers);
-  if (sockets.empty())
-    return 1;
-  const Figures onOne = runPhase(app, "server_throughput (pairs, one instance on PostgreSQL)", {first.get()}, seconds,
-                                 inFlight, pairRoute, sockets, 0, 30);
-  sockets.clear();
-  const std::unique_ptr<Instance> second = startInstance(binary, postgres);
-  if (second->base.isEmpty())
-    return 1;
-  const std::vector<Instance *> both{first.get(), second.get()};
-  sockets = connectUsers(app, both, kUsers);
-  if (sockets.empty())
-    return 1;
-  // As many requests in flight as the single instance had: the same load, spread over two.
-  const Figures onTwo = runPhase(app, "server_throughput (pairs, two instances on PostgreSQL, every message crossing)",
-                                 both, seconds, inFlight, pairRoute, sockets, 0, 30);
-  sockets.clear();
-  stopInstance(*second);
+  signUpUsers({first.get()}, kUsers);
+  // (b) and (c) in turns, the second instance running only for (c); the medians, so that what
+  // else the machine runs meanwhile weighs on both alike.
+  std::vector<Figures> onOne;
+  std::vector<Figures> onTwo;
+  for (int round = 0; round < kRounds; ++round) {
+    onOne.push_back(runPhase("server_throughput (pairs, one instance on PostgreSQL)", {first.get()}, kUsers, seconds,
+                             inFlight, pairRoute, 0, 30));
+    const std::unique_ptr<Instance> second = startInstance(binary, postgres);
+    if (second->base.isEmpty())
+      return 1;
+    // As many requests in flight as the single instance had: the same load, spread over two.
+    onTwo.push_back(runPhase("server_throughput (pairs, two instances on PostgreSQL, every message crossing)",
+                             {first.get(), second.get()}, kUsers, seconds, inFlight, pairRoute, 0, 30));
+    stopInstance(*second);
+  }
   stopInstance(*first);
+  const Figures one = median(onOne);
+  const Figures two = median(onTwo);
 
   std::printf("\n%-44s %12s %10s\n", "pairs, 200 sockets", "messages/s", "p99 ms");
   std::printf("%-44s %12.0f %10.2f\n", "(a) one instance, SQLite", onSqlite.perSecond, onSqlite.p99);
-  std::printf("%-44s %12.0f %10.2f\n", "(b) one instance, PostgreSQL", onOne.perSecond, onOne.p99);
-  std::printf("%-44s %12.0f %10.2f\n", "(c) two instances, PostgreSQL, all crossing", onTwo.perSecond, onTwo.p99);
-  std::printf("(c) / (b): %.2f   (target >= 1.6; p99 target < 30 ms)\n",
-              onOne.perSecond > 0 ? onTwo.perSecond / onOne.perSecond : 0.0);
+  std::printf("%-44s %12.0f %10.2f\n", "(b) one instance, PostgreSQL (median)", one.perSecond, one.p99);
+  std::printf("%-44s %12.0f %10.2f\n", "(c) two instances, PostgreSQL (median)", two.perSecond, two.p99);
+  std::printf("(c) / (b): %.2f   (target >= 1.6; p99 target < 30 ms); rounds:", one.perSecond > 0 ? two.perSecond / one.perSecond : 0.0);
+  for (size_t i = 0; i < onOne.size(); ++i)
+    std::printf(" %.2f", onOne[i].perSecond > 0 ? onTwo[i].perSecond / onOne[i].perSecond : 0.0);
+  std::printf("\n");
   return 0;
 }

@@ -22,6 +22,7 @@ template <typename F> void logged(const char *what, F &&f) {
 ClusterLink::ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QObject *parent)
     : QObject(parent), m_db(db), m_hub(hub), m_expiryMs(expiryMs),
       m_instanceId(QUuid::createUuid().toString(QUuid::Id128)) {
+  m_clock.start();
   m_heartbeat.setInterval(std::max(100, expiryMs / 3));
   connect(&m_heartbeat, &QTimer::timeout, this, &ClusterLink::heartbeat);
   m_relisten.setSingleShot(true);
@@ -32,6 +33,8 @@ ClusterLink::ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QOb
 
 ClusterLink::~ClusterLink() {
   // Leaving in good order: the others need not wait for the expiry.
+  announce(ClusterRecord::of(ClusterRecord::Kind::Leaving));
+  flush();
   logged("leaving", [&] { m_db.run("DELETE FROM server_instances WHERE instance_id = ?", {m_instanceId}); });
 }
 
@@ -41,6 +44,7 @@ QString ClusterLink::start(const QString &location) {
     return why;
   try {
     join();
+    learnSockets();
   } catch (const StoreError &e) {
     return QStringLiteral("cannot join the other instances: %1").arg(QString::fromUtf8(e.what()));
   }
@@ -84,6 +88,8 @@ void ClusterLink::keepListening() {
   m_deaf = false;
   m_relistenDelayMs = kFirstRelistenMs;
   qWarning("zentrel-server: hears the other instances again");
+  // Whose sockets the others took or dropped meanwhile is in the table.
+  logged("reading the socket register", [&] { learnSockets(); });
   // What the others published meanwhile is gone; the clients reload it when they connect again.
   m_hub.askAllToReconnect();
 }
@@ -96,9 +102,45 @@ void ClusterLink::join() {
     rememberSockets(userId, true);
 }
 
+void ClusterLink::learnSockets() {
+  // Read after listening started: what changes from here on arrives as notices, in order.
+  QHash<QByteArray, RemoteInstance> remote;
+  QSqlQuery &q = m_db.run("SELECT i.instance_id, " NOW_MS " - i.heartbeat_ms, s.user_id FROM server_instances i"
+                          " LEFT JOIN instance_sockets s ON s.instance_id = i.instance_id"
+                          " WHERE i.instance_id <> ? AND i.heartbeat_ms >= " NOW_MS " - ?",
+                          {m_instanceId, m_expiryMs});
+  const qint64 now = m_clock.elapsed();
+  while (q.next()) {
+    const QByteArray id = q.value(0).toString().toLatin1();
+    if (!remote.contains(id) && remote.size() >= kMaxKnownInstances)
+      continue;
+    RemoteInstance &instance = remote[id];
+    instance.aliveUntilMs = now + m_expiryMs - std::max<qint64>(0, q.value(1).toLongLong());
+    if (!q.value(2).isNull())
+      instance.users.insert(q.value(2).toLongLong());
+  }
+  q.finish();
+  m_remote = std::move(remote);
+}
+
 void ClusterLink::heartbeat() {
   if (!m_relisten.isActive())
     keepListening();
+  // The main connection too: one the database dropped would otherwise fail every request until a
+  // health check came by.
+  if (!m_db.answers()) {
+    if (!m_databaseLost)
+      qWarning("zentrel-server: the database does not answer; trying again");
+    m_databaseLost = true;
+    return;
+  }
+  if (m_databaseLost)
+    qWarning("zentrel-server: the database answers again");
+  m_databaseLost = false;
+  announce(ClusterRecord::of(ClusterRecord::Kind::Alive));
+  const qint64 now = m_clock.elapsed();
+  for (auto it = m_remote.begin(); it != m_remote.end();)
+    it = it->aliveUntilMs <= now ? m_remote.erase(it) : std::next(it);
   logged("the instance heartbeat", [&] {
     // Taken for gone after a stall (or a lost connection): join again, sockets and all.
     QSqlQuery &beat =
@@ -140,9 +182,22 @@ void ClusterLink::rememberSockets(qint64 userId, bool held) {
     else
       m_db.run("DELETE FROM instance_sockets WHERE instance_id = ? AND user_id = ?", {m_instanceId, userId});
   });
+  announce(ClusterRecord::of(held ? ClusterRecord::Kind::Holds : ClusterRecord::Kind::Releases, userId));
+}
+
+bool ClusterLink::knownElsewhere(qint64 userId) const {
+  const qint64 now = m_clock.elapsed();
+  for (const RemoteInstance &instance : m_remote) {
+    if (instance.aliveUntilMs > now && instance.users.contains(userId))
+      return true;
+  }
+  return false;
 }
 
 bool ClusterLink::connectedElsewhere(qint64 userId) {
+  if (knownElsewhere(userId))
+    return true;
+  // Not known to be anywhere else: the table also has a socket whose notice is still on its way.
   bool found = false;
   logged("the socket register", [&] {
     QSqlQuery &q = m_db.run("SELECT 1 FROM instance_sockets s JOIN server_instances i ON i.instance_id = s.instance_id"
@@ -155,47 +210,109 @@ bool ClusterLink::connectedElsewhere(qint64 userId) {
 }
 
 void ClusterLink::publish(qint64 userId, const QByteArray &frame) {
-  // "<instance> <user> <frame>", or "<instance> <user> @<row>" for a frame kept in the table.
-  QByteArray envelope = m_instanceId.toLatin1() + ' ' + QByteArray::number(userId) + ' ';
-  logged("publishing an event", [&] {
-    if (envelope.size() + frame.size() <= kInlineFrameBytes) {
-      envelope += frame;
-    } else {
-      const qint64 row =
+  ClusterRecord record = ClusterRecord::of(ClusterRecord::Kind::Frame, userId);
+  const qsizetype inline_ = m_instanceId.size() + 1 + 24 + frame.size();
+  if (inline_ <= kInlineFrameBytes && !frame.contains('\n')) {
+    record.frame = frame;
+  } else {
+    record.kind = ClusterRecord::Kind::StoredFrame;
+    logged("publishing an event", [&] {
+      record.row =
           m_db.insertReturningId("INSERT INTO realtime_frames (frame, created_ms) VALUES (?, " NOW_MS ") RETURNING id",
                                  {QString::fromUtf8(frame)});
-      envelope += '@' + QByteArray::number(row);
-    }
-    m_db.run("SELECT pg_notify(?, ?)", {kChannel, QString::fromUtf8(envelope)});
-  });
+    });
+    if (record.row == 0)
+      return;
+  }
+  announce(record);
+}
+
+void ClusterLink::announce(const ClusterRecord &record) {
+  QByteArray line = record.line();
+  // The instance's id and every record, each on its line, within one notification's limit.
+  if (m_instanceId.size() + m_pendingBytes + 1 + line.size() > kInlineFrameBytes)
+    flush();
+  m_pendingBytes += 1 + line.size();
+  m_pending.append(std::move(line));
+  if (!m_flushQueued) {
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &ClusterLink::flush, Qt::QueuedConnection);
+  }
+}
+
+void ClusterLink::flush() {
+  m_flushQueued = false;
+  if (m_pending.isEmpty())
+    return;
+  QByteArray payload = m_instanceId.toLatin1();
+  payload.reserve(m_instanceId.size() + m_pendingBytes);
+  for (const QByteArray &line : std::as_const(m_pending))
+    payload += '\n' + line;
+  m_pending.clear();
+  m_pendingBytes = 0;
+  logged("publishing events", [&] { m_db.run("SELECT pg_notify(?, ?)", {kChannel, QString::fromUtf8(payload)}); });
 }
 
 void ClusterLink::onNotification(const QString &channel, QSqlDriver::NotificationSource, const QVariant &payload) {
   if (channel != kChannel)
     return;
-  const QByteArray envelope = payload.toString().toUtf8();
-  const qsizetype first = envelope.indexOf(' ');
-  const qsizetype second = first < 0 ? -1 : envelope.indexOf(' ', first + 1);
-  if (second < 0 || envelope.left(first) == m_instanceId.toLatin1())
+  const QByteArray text = payload.toString().toUtf8();
+  // Every instance hears its own notices too.
+  const QByteArray own = m_instanceId.toLatin1();
+  if (text.startsWith(own) && (text.size() == own.size() || text[own.size()] == '\n'))
     return;
-  bool ok = false;
-  const qint64 userId = envelope.mid(first + 1, second - first - 1).toLongLong(&ok);
-  if (!ok || !m_hub.hasLocalSockets(userId))
-    return;
-  QByteArray frame = envelope.mid(second + 1);
-  if (frame.startsWith('@')) {
-    const qint64 row = frame.mid(1).toLongLong(&ok);
-    if (!ok)
-      return;
-    frame.clear();
-    logged("fetching an event", [&] {
-      QSqlQuery &q = m_db.run("SELECT frame FROM realtime_frames WHERE id = ?", {row});
-      if (q.next())
-        frame = q.value(0).toString().toUtf8();
-      q.finish();
-    });
-    if (frame.isEmpty())
-      return;
+  if (const std::optional<ClusterNotice> notice = readClusterNotice(text))
+    hear(*notice);
+}
+
+void ClusterLink::hear(const ClusterNotice &notice) {
+  auto instance = m_remote.find(notice.instance);
+  if (instance == m_remote.end()) {
+    if (m_remote.size() >= kMaxKnownInstances)
+      instance = m_remote.end();
+    else
+      instance = m_remote.insert(notice.instance, RemoteInstance{});
   }
-  m_hub.deliverLocally(userId, frame);
+  // It just spoke, so it is alive.
+  if (instance != m_remote.end())
+    instance->aliveUntilMs = m_clock.elapsed() + m_expiryMs;
+  for (const ClusterRecord &record : notice.records) {
+    switch (record.kind) {
+    case ClusterRecord::Kind::Holds:
+    case ClusterRecord::Kind::Releases:
+      if (instance == m_remote.end())
+        break;
+      if (record.kind == ClusterRecord::Kind::Holds)
+        instance->users.insert(record.userId);
+      else
+        instance->users.remove(record.userId);
+      break;
+    case ClusterRecord::Kind::Leaving:
+      if (instance != m_remote.end()) {
+        m_remote.erase(instance);
+        instance = m_remote.end();
+      }
+      break;
+    case ClusterRecord::Kind::Alive:
+      break;
+    case ClusterRecord::Kind::Frame:
+      if (m_hub.hasLocalSockets(record.userId))
+        m_hub.deliverLocally(record.userId, record.frame);
+      break;
+    case ClusterRecord::Kind::StoredFrame: {
+      if (!m_hub.hasLocalSockets(record.userId))
+        break;
+      QByteArray frame;
+      logged("fetching an event", [&] {
+        QSqlQuery &q = m_db.run("SELECT frame FROM realtime_frames WHERE id = ?", {record.row});
+        if (q.next())
+          frame = q.value(0).toString().toUtf8();
+        q.finish();
+      });
+      if (!frame.isEmpty())
+        m_hub.deliverLocally(record.userId, frame);
+      break;
+    }
+    }
+  }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "cluster_notice.h"
 #include "realtime_hub.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QSqlDriver>
 #include <QString>
@@ -22,6 +26,8 @@ class ClusterLink : public QObject, public RealtimePeers {
 public:
   static constexpr qsizetype kInlineFrameBytes = 7000; // notifications carry at most 8000 bytes
   static constexpr qint64 kSpilledFrameLifetimeMs = 60'000;
+  // Other instances this one keeps track of; more are heard of only through the table.
+  static constexpr qsizetype kMaxKnownInstances = 1024;
   // Tries to listen again after a lost listening connection: first after this, then twice as long
   // each time up to the heartbeat interval.
   static constexpr int kFirstRelistenMs = 100;
@@ -44,7 +50,17 @@ signals:
   void usersLeftWithInstance(const QList<qint64> &userIds);
 
 private:
+  struct RemoteInstance {
+    QSet<qint64> users;
+    qint64 aliveUntilMs = 0; // on m_clock
+  };
+
   void heartbeat();
+  void announce(const ClusterRecord &record);
+  void flush();
+  void learnSockets();
+  bool knownElsewhere(qint64 userId) const;
+  void hear(const ClusterNotice &notice);
   QString listen();
   void keepListening();
   void join();
@@ -61,4 +77,11 @@ private:
   QTimer m_relisten;
   int m_relistenDelayMs = kFirstRelistenMs;
   bool m_deaf = false;
+  bool m_databaseLost = false;
+  // Records waiting for the end of this turn of the event loop, and their size as lines.
+  QList<QByteArray> m_pending;
+  qsizetype m_pendingBytes = 0;
+  bool m_flushQueued = false;
+  QElapsedTimer m_clock;
+  QHash<QByteArray, RemoteInstance> m_remote;
 };
