@@ -1,0 +1,206 @@
+// Several instances on one PostgreSQL database: what they tell each other, who is taken for
+// connected where, and a main connection the database dropped.
+
+#include "cluster_notice.h"
+#include "realtime_hub.h"
+#include "server_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace json = boost::json;
+
+namespace {
+using Kind = ClusterRecord::Kind;
+
+ClusterRecord record(Kind kind, qint64 userId = 0, const QByteArray &frame = {}, qint64 row = 0) {
+  ClusterRecord r = ClusterRecord::of(kind, userId);
+  r.frame = frame;
+  r.row = row;
+  return r;
+}
+
+QByteArray describe(const ClusterRecord &r) {
+  return char(r.kind) + QByteArray::number(r.userId) + '|' + QByteArray::number(r.row) + '|' + r.frame;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < timeoutMs)
+    QTest::qWait(10);
+  return condition();
+}
+
+const json::object &messageOf(const json::object &event) {
+  return event.at("message").as_object();
+}
+} // namespace
+
+class TestCluster : public QObject {
+  Q_OBJECT
+
+private slots:
+  void noticesReadBackAsWritten();
+  void unreadableRecordsAreSkipped_data();
+  void unreadableRecordsAreSkipped();
+
+  void deliveredTicksFollowSocketsOnTheOtherInstance();
+  void anInstanceLeavingInGoodOrderIsHeardAtOnce();
+  void aDroppedMainConnectionComesBackWithoutHealthChecks();
+
+private:
+  // A second instance on the database of `first`.
+  std::unique_ptr<ServerApp> startSecond(ServerFixture &first, int expiryMs);
+  std::unique_ptr<EventSocket> connectTo(ServerApp &app, qint64 userId);
+};
+
+std::unique_ptr<ServerApp> TestCluster::startSecond(ServerFixture &first, int expiryMs) {
+  auto app = std::make_unique<ServerApp>(&first.clock());
+  ServerOptions options;
+  options.host = QHostAddress(QHostAddress::LocalHost);
+  options.port = 0;
+  options.databasePath = first.database().location();
+  options.mediaDir = first.mediaDir();
+  options.allowUnauthenticated = true;
+  options.accountsPerMinute = 0;
+  options.instanceExpiryMs = expiryMs;
+  const QString error = app->start(options);
+  if (!error.isEmpty()) {
+    qWarning("second instance: %s", qPrintable(error));
+    return nullptr;
+  }
+  return app;
+}
+
+std::unique_ptr<EventSocket> TestCluster::connectTo(ServerApp &app, qint64 userId) {
+  auto socket = std::make_unique<EventSocket>(app.port(), userId);
+  if (!socket->waitConnected() || !waitUntil([&] { return app.hub().hasLocalSockets(userId); }))
+    return nullptr;
+  return socket;
+}
+
+void TestCluster::noticesReadBackAsWritten() {
+  const QList<ClusterRecord> records{
+      record(Kind::Frame, 7, R"({"type":"message_created","text":"a b @ + - ~ !"})"),
+      record(Kind::StoredFrame, 8, {}, 123456789),
+      record(Kind::Holds, 9),
+      record(Kind::Releases, 9),
+      record(Kind::Alive),
+      record(Kind::Leaving),
+      record(Kind::Frame, 922337203685477580, "x"),
+  };
+  QByteArray payload = "0123456789abcdef0123456789abcdef";
+  for (const ClusterRecord &r : records)
+    payload += '\n' + r.line();
+  const auto notice = readClusterNotice(payload);
+  QVERIFY(notice);
+  QCOMPARE(notice->instance, QByteArray("0123456789abcdef0123456789abcdef"));
+  QCOMPARE(notice->records.size(), records.size());
+  for (qsizetype i = 0; i < records.size(); ++i)
+    QCOMPARE(describe(notice->records[i]), describe(records[i]));
+  // An instance that has nothing to say yet still names itself.
+  QVERIFY(readClusterNotice("abc") && readClusterNotice("abc")->records.isEmpty());
+}
+
+void TestCluster::unreadableRecordsAreSkipped_data() {
+  QTest::addColumn<QByteArray>("payload");
+  QTest::addColumn<QByteArrayList>("read"); // describe() of each record kept; "refused" for none
+  const QByteArray ok = "+5|0|";
+  QTest::newRow("no instance") << QByteArray("\n+5") << QByteArrayList{"refused"};
+  QTest::newRow("empty") << QByteArray() << QByteArrayList{"refused"};
+  QTest::newRow("instance id too long") << QByteArray(65, 'a') + "\n+5" << QByteArrayList{"refused"};
+  QTest::newRow("unknown kind") << QByteArray("i\nZ5\n+5") << QByteArrayList{ok};
+  QTest::newRow("empty line") << QByteArray("i\n\n+5\n") << QByteArrayList{ok};
+  QTest::newRow("user not a number") << QByteArray("i\n+5x\n+x\n+5") << QByteArrayList{ok};
+  QTest::newRow("user zero or signed") << QByteArray("i\n+0\n+-5\n++5\n+5") << QByteArrayList{ok};
+  QTest::newRow("user past 64 bits") << QByteArray("i\n+99999999999999999999\n+5") << QByteArrayList{ok};
+  QTest::newRow("frame without user") << QByteArray("i\nF {}\nF5\n+5") << QByteArrayList{ok};
+  QTest::newRow("frame empty") << QByteArray("i\nF5 \n+5") << QByteArrayList{ok};
+  QTest::newRow("stored frame, bad row") << QByteArray("i\nS5 x\nS5 0\nS5 \n+5") << QByteArrayList{ok};
+  QTest::newRow("heartbeat with a tail") << QByteArray("i\n~x\n!!\n+5") << QByteArrayList{ok};
+}
+
+void TestCluster::unreadableRecordsAreSkipped() {
+  QFETCH(QByteArray, payload);
+  QFETCH(QByteArrayList, read);
+  const auto notice = readClusterNotice(payload);
+  QByteArrayList got;
+  if (!notice)
+    got.append("refused");
+  else
+    for (const ClusterRecord &r : notice->records)
+      got.append(describe(r));
+  QCOMPARE(got, read);
+}
+
+void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
+  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 30'000; });
+  if (!first.database().isPostgres())
+    QSKIP("several instances share a PostgreSQL database");
+  const auto second = startSecond(first, 30'000);
+  QVERIFY(second);
+  const qint64 alice = first.createUser("Alice");
+  const qint64 bob = first.createUser("Bob");
+  auto aliceSocket = connectTo(first.app(), alice);
+  QVERIFY(aliceSocket);
+
+  for (int round = 0; round < 2; ++round) {
+    // Bob on the other instance: delivered at once, and his socket there hears it.
+    auto bobSocket = connectTo(*second, bob);
+    QVERIFY(bobSocket);
+    QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
+    const qint64 id = first.sendText(alice, bob, QStringLiteral("there %1").arg(round));
+    const auto heard = bobSocket->waitFor("message_created", [&](const json::object &e) {
+      return messageOf(e).at("id").as_int64() == id;
+    });
+    QVERIFY(heard);
+    QCOMPARE(jsonText(messageOf(*heard).at("status")), QStringLiteral("delivered"));
+
+    // Bob gone from there: the first instance hears it, and the next message waits for him.
+    bobSocket.reset();
+    QVERIFY(waitUntil([&] { return !second->hub().hasLocalSockets(bob); }));
+    QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
+    const qint64 later = first.sendText(alice, bob, QStringLiteral("away %1").arg(round));
+    const auto own = aliceSocket->waitFor("message_created", [&](const json::object &e) {
+      return messageOf(e).at("id").as_int64() == later;
+    });
+    QVERIFY(own);
+    QCOMPARE(jsonText(messageOf(*own).at("status")), QStringLiteral("sent"));
+  }
+}
+
+void TestCluster::anInstanceLeavingInGoodOrderIsHeardAtOnce() {
+  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 30'000; });
+  if (!first.database().isPostgres())
+    QSKIP("several instances share a PostgreSQL database");
+  auto second = startSecond(first, 30'000);
+  QVERIFY(second);
+  const qint64 bob = first.createUser("Bob");
+  auto bobSocket = connectTo(*second, bob);
+  QVERIFY(bobSocket);
+  QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
+  // Its sockets close without a word each; it says it is leaving, long before its expiry.
+  second.reset();
+  QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
+}
+
+void TestCluster::aDroppedMainConnectionComesBackWithoutHealthChecks() {
+  // Heartbeat every 200 ms.
+  ServerFixture server(false, [](ServerOptions &o) { o.instanceExpiryMs = 600; });
+  if (!server.database().isPostgres())
+    QSKIP("an SQLite file has no connection to drop");
+  const qint64 alice = server.createUser("Alice");
+  const qint64 bob = server.createUser("Bob");
+  // As when the database server restarts: every connection of the instance is cut.
+  QVERIFY(server.database().execute(
+      QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                     " AND pid <> pg_backend_pid()")));
+  const json::object send{{"senderUserId", alice},     {"receiverUserId", bob},   {"text", "after the cut"},
+                          {"messageType", "text"}, {"voiceBase64", nullptr}, {"voiceDurationMs", nullptr}};
+  // No request here ever reaches /health.
+  QVERIFY(waitUntil([&] { return server.postJson(QStringLiteral("/messages/send"), send).status == 200; }, 5000));
+}
+
+QTEST_GUILESS_MAIN(TestCluster)
+#include "tst_cluster.moc"
