@@ -3,8 +3,9 @@
 namespace {
 constexpr qsizetype kMaxInstanceId = 64;
 
+// Canonical decimal only, so a record reads back as it was written.
 std::optional<qint64> positiveId(QByteArrayView text) {
-  if (text.isEmpty() || text.size() > 18)
+  if (text.isEmpty() || text.size() > 18 || text.front() == '0')
     return std::nullopt;
   qint64 value = 0;
   for (const char c : text) {

@@ -113,7 +113,7 @@ void TestCluster::unreadableRecordsAreSkipped_data() {
   QTest::newRow("unknown kind") << QByteArray("i\nZ5\n+5") << QByteArrayList{ok};
   QTest::newRow("empty line") << QByteArray("i\n\n+5\n") << QByteArrayList{ok};
   QTest::newRow("user not a number") << QByteArray("i\n+5x\n+x\n+5") << QByteArrayList{ok};
-  QTest::newRow("user zero or signed") << QByteArray("i\n+0\n+-5\n++5\n+5") << QByteArrayList{ok};
+  QTest::newRow("user zero, signed or padded") << QByteArray("i\n+0\n+-5\n++5\n+05\n+5") << QByteArrayList{ok};
   QTest::newRow("user past 64 bits") << QByteArray("i\n+99999999999999999999\n+5") << QByteArrayList{ok};
   QTest::newRow("frame without user") << QByteArray("i\nF {}\nF5\n+5") << QByteArrayList{ok};
   QTest::newRow("frame empty") << QByteArray("i\nF5 \n+5") << QByteArrayList{ok};
