@@ -7,7 +7,8 @@
 // 16-megapixel avatars are being decoded.
 // Given the address of an empty PostgreSQL database, the pairs run again on (b) one instance on
 // that database and (c) two instances on it, users alternating between them, so every message
-// crosses instances; a table compares the three at the end.
+// crosses instances; three rounds of each in turn, and a table compares the three (medians) at the
+// end.
 //
 // Run: build/bin/server_throughput_bench [path/to/zentrel-server] [seconds] [in-flight] [postgresql://…]
 
