@@ -32,7 +32,8 @@ class TestContext {
 public:
   explicit TestContext(const QString &serverBaseUrl = {});
   // Lets keychain jobs still under way finish first: what they resume may still use this
-  // context's store.
+  // context's store. It runs the event loop meanwhile, so whatever a test connected to another
+  // live object may still be called here.
   ~TestContext();
 
   static QString uniqueKeychainService();

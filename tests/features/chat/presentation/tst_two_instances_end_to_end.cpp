@@ -98,7 +98,10 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   ConversationClient bob(forwarder.baseUrl(), QStringLiteral("Bob"));
   QVERIFY(alice.userId && bob.userId);
   QList<ChatRealtimeEvent> aliceHeard;
-  connect(&alice.realtime, &ChatRealtimeService::events, this,
+  // Gone before the list: the clients' teardown still runs the event loop, and Alice's socket
+  // still hears Bob leave after the list is destroyed.
+  QObject listener;
+  connect(&alice.realtime, &ChatRealtimeService::events, &listener,
           [&](const ChatRealtimeEvent &event) { aliceHeard.append(event); });
   forwarder.prefer(0);
   QVERIFY(alice.open(bob.userId, QStringLiteral("Bob")));
