@@ -36,6 +36,9 @@
 using namespace std::chrono_literals;
 
 namespace {
+// Round trips through the real server, which a loaded machine can slow well past QTest's 5 s;
+// each wait still ends as soon as its condition holds.
+constexpr int kLiveWaitMs = 20000;
 
 struct Client : ConversationClient {
   using ConversationClient::ConversationClient;
@@ -132,7 +135,7 @@ void MessageActionsEndToEndTest::everyActionShowsOnTheOtherSide() {
   QCOMPARE(alice.state->composer()->text(), QStringLiteral("Sure, the usual place"));
   alice.state->composer()->setText(QStringLiteral("Sure, the new place on the corner"));
   alice.state->composer()->send();
-  QTRY_VERIFY(bob.withBody("Sure, the new place on the corner"));
+  QTRY_VERIFY_WITH_TIMEOUT(bob.withBody("Sure, the new place on the corner"), kLiveWaitMs);
   QVERIFY(bob.withBody("Sure, the new place on the corner")->editedAt().has_value());
 
   // Pin for both: Bob's pinned bar shows it; unpinning from the menu clears it on both sides.
@@ -141,18 +144,18 @@ void MessageActionsEndToEndTest::everyActionShowsOnTheOtherSide() {
   QCOMPARE(alice.request()->kind(), QStringLiteral("pinConfirmation"));
   alice.request()->resolve(kForBoth);
   QCOMPARE(alice.state->store()->pinnedMessageId(), std::optional<qint64>(lunch.id()));
-  QTRY_COMPARE(bob.state->store()->pinnedMessageId(), std::optional<qint64>(lunch.id()));
+  QTRY_COMPARE_WITH_TIMEOUT(bob.state->store()->pinnedMessageId(), std::optional<qint64>(lunch.id()), kLiveWaitMs);
   QVERIFY(bob.state->store()->hasPinnedMessage());
   QVERIFY(bob.choose(*bob.withBody("Lunch at one?"), "pin"));
   QVERIFY(!bob.request());
-  QTRY_VERIFY(!alice.state->store()->pinnedMessageId());
+  QTRY_VERIFY_WITH_TIMEOUT(!alice.state->store()->pinnedMessageId(), kLiveWaitMs);
 
   // Delete for both: gone from Bob's list too.
   QVERIFY(alice.choose(*alice.withBody("typo here"), "delete"));
   QCOMPARE(alice.request()->kind(), QStringLiteral("deleteConfirmation"));
   alice.request()->resolve(kForBoth);
   QVERIFY(!alice.withBody("typo here"));
-  QTRY_VERIFY(!bob.withBody("typo here"));
+  QTRY_VERIFY_WITH_TIMEOUT(!bob.withBody("typo here"), kLiveWaitMs);
   QVERIFY(alice.settle());
   QVERIFY(!alice.withBody("typo here"));
 
@@ -160,10 +163,10 @@ void MessageActionsEndToEndTest::everyActionShowsOnTheOtherSide() {
   QVERIFY(alice.choose(*alice.withBody("Sure, the new place on the corner"), "forward"));
   QCOMPARE(alice.request()->kind(), QStringLiteral("forwardTarget"));
   ForwardTargetDialogState *dialog = alice.state->forwarding()->targetDialog();
-  QTRY_VERIFY(!dialog->dialogsLoading());
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog->dialogsLoading(), kLiveWaitMs);
   QVERIFY(dialog->profileFor(bob.userId));
   alice.request()->resolve(bob.userId);
-  QTRY_COMPARE(bob.model().size(), 3);
+  QTRY_COMPARE_WITH_TIMEOUT(bob.model().size(), 3, kLiveWaitMs);
   const ParsedMessagePayload forwarded = MessageMarkup::parseMessagePayload(bob.model().at(2).text());
   QVERIFY(forwarded.forward);
   QCOMPARE(forwarded.forward->senderLabel, QStringLiteral("You"));
@@ -178,9 +181,9 @@ void MessageActionsEndToEndTest::everyActionShowsOnTheOtherSide() {
   dialog = alice.state->forwarding()->targetDialog();
   dialog->setSearchText(QStringLiteral("carlot"));
   alice.t.clock.advance(260ms);
-  QTRY_VERIFY(dialog->profileFor(carl.userId));
+  QTRY_VERIFY_WITH_TIMEOUT(dialog->profileFor(carl.userId), kLiveWaitMs);
   alice.request()->resolve(carl.userId);
-  QTRY_COMPARE(alice.opened, QList<qint64>{carl.userId});
+  QTRY_COMPARE_WITH_TIMEOUT(alice.opened, QList<qint64>{carl.userId}, kLiveWaitMs);
   QVERIFY(!alice.state->selectionMode());
   QVERIFY(carl.open(alice.userId, QStringLiteral("Alice")));
   QCOMPARE(carl.model().size(), 2);
@@ -220,46 +223,46 @@ void MessageActionsEndToEndTest::fromTheApplicationWithTheMouse() {
   QVERIFY(veraApp.start());
   ViewHarness &harness = veraApp.harness();
   ChatsScreenState *chats = veraApp.chats();
-  QTRY_COMPARE(chats->list()->dialogs().size(), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(chats->list()->dialogs().size(), 2, kLiveWaitMs);
   harness.click(harness.find(QStringLiteral("dialog-item-%1").arg(dan.userId)));
-  QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()));
+  QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ChatScreenState *>(chats->conversation()), kLiveWaitMs);
   auto *conversation = qobject_cast<ChatScreenState *>(chats->conversation());
-  QTRY_VERIFY(!conversation->store()->isLoading());
+  QTRY_VERIFY_WITH_TIMEOUT(!conversation->store()->isLoading(), kLiveWaitMs);
   const qint64 meeting = conversation->messages()->at(0).id();
-  QTRY_VERIFY(!bubbleCentre(harness, meeting).isNull());
+  QTRY_VERIFY_WITH_TIMEOUT(!bubbleCentre(harness, meeting).isNull(), kLiveWaitMs);
 
   // Right click, Pin, "Also pin for Dan", Pin: Dan's conversation shows it pinned.
   QTest::mouseClick(harness.view(), Qt::RightButton, Qt::NoModifier, bubbleCentre(harness, meeting));
-  QTRY_VERIFY(visibleItem(harness, "menuEntry-pin"));
+  QTRY_VERIFY_WITH_TIMEOUT(visibleItem(harness, "menuEntry-pin"), kLiveWaitMs);
   harness.click(visibleItem(harness, "menuEntry-pin"));
-  QTRY_VERIFY(visibleItem(harness, "alsoForPeer"));
+  QTRY_VERIFY_WITH_TIMEOUT(visibleItem(harness, "alsoForPeer"), kLiveWaitMs);
   harness.click(visibleItem(harness, "alsoForPeer"));
   harness.click(visibleItem(harness, "confirmAccept"));
-  QTRY_VERIFY(harness.find("pinnedBar") && harness.find("pinnedBar")->isVisible());
-  QTRY_COMPARE(dan.state->store()->pinnedMessageId(), std::optional<qint64>(meeting));
+  QTRY_VERIFY_WITH_TIMEOUT(harness.find("pinnedBar") && harness.find("pinnedBar")->isVisible(), kLiveWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(dan.state->store()->pinnedMessageId(), std::optional<qint64>(meeting), kLiveWaitMs);
 
   // Right click, Select, Forward 1 in the selection bar, Eva in the dialog: the pane opens
   // Eva's dialog, where the forwarded message names Dan.
   QTest::mouseClick(harness.view(), Qt::RightButton, Qt::NoModifier, bubbleCentre(harness, meeting));
-  QTRY_VERIFY(visibleItem(harness, "menuEntry-select"));
+  QTRY_VERIFY_WITH_TIMEOUT(visibleItem(harness, "menuEntry-select"), kLiveWaitMs);
   harness.click(visibleItem(harness, "menuEntry-select"));
-  QTRY_VERIFY(visibleItem(harness, "selectionForward"));
+  QTRY_VERIFY_WITH_TIMEOUT(visibleItem(harness, "selectionForward"), kLiveWaitMs);
   harness.grab();
   QVERIFY(harness.savePng(QStringLiteral("message_actions_in_home_ru")));
   harness.click(visibleItem(harness, "selectionForward"));
-  QTRY_VERIFY(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)));
+  QTRY_VERIFY_WITH_TIMEOUT(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)), kLiveWaitMs);
   harness.grab();
   QVERIFY(harness.savePng(QStringLiteral("message_forward_in_home_ru")));
   harness.click(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)));
-  QTRY_VERIFY(qobject_cast<ChatScreenState *>(chats->conversation()) &&
-              qobject_cast<ChatScreenState *>(chats->conversation())->peerUserId() == eva.userId);
+  QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ChatScreenState *>(chats->conversation()) &&
+              qobject_cast<ChatScreenState *>(chats->conversation())->peerUserId() == eva.userId, kLiveWaitMs);
   QVERIFY(eva.open(vera.userId, QStringLiteral("Vera")));
-  QTRY_COMPARE(eva.model().size(), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(eva.model().size(), 2, kLiveWaitMs);
   const ParsedMessagePayload forwarded = MessageMarkup::parseMessagePayload(eva.model().at(1).text());
   QVERIFY(forwarded.forward);
   QCOMPARE(forwarded.forward->senderLabel, QStringLiteral("Dan"));
   QCOMPARE(forwarded.text, QStringLiteral("Встречаемся в семь"));
-  QTRY_VERIFY(harness.visibleTexts().contains(QStringLiteral("Переслано от Dan")));
+  QTRY_VERIFY_WITH_TIMEOUT(harness.visibleTexts().contains(QStringLiteral("Переслано от Dan")), kLiveWaitMs);
   harness.grab();
   QVERIFY(harness.savePng(QStringLiteral("message_forwarded_in_home_ru")));
   QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join("\n")));
