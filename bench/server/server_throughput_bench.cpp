@@ -14,22 +14,22 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QImage>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -253,9 +253,9 @@ void runLoadThread(PhaseState &state, int index, std::vector<double> &latencies)
                             QByteArray::number(seq) + '_' + QByteArray::number(state.clock.nsecsElapsed()) +
                             "\",\"messageType\":\"text\",\"voiceBase64\":null,\"voiceDurationMs\":null}";
     QNetworkReply *reply = clients[size_t(lane) % clients.size()]->post(
-        signedRequest(QUrl(state.instances[size_t(r.from) % state.instances.size()]->base +
-                           QStringLiteral("/messages/send")),
-                      r.from),
+        signedRequest(
+            QUrl(state.instances[size_t(r.from) % state.instances.size()]->base + QStringLiteral("/messages/send")),
+            r.from),
         body);
     QObject::connect(reply, &QNetworkReply::finished, [&, reply, lane] {
       if (reply->error() == QNetworkReply::NoError)
@@ -340,8 +340,8 @@ Figures runPhase(const char *title, const std::vector<Instance *> &instances, in
   else
     std::printf("  messages/s:         %.0f\n", double(answered) / elapsed);
   std::printf("  events received:    %zu\n", all.size());
-  std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < %.0f ms)\n",
-              percentile(all, 0.50), percentile(all, 0.99), targetP99);
+  std::printf("  send -> message_created p50: %.2f ms, p99: %.2f ms   (target p99 < %.0f ms)\n", percentile(all, 0.50),
+              percentile(all, 0.99), targetP99);
   // The server's own CPU time per message does not depend on what else the machine runs.
   if (answered > 0 && cpuUsed > 0)
     std::printf("  server CPU per message: %.0f us (one core's worth: %.0f messages/s); load generator: %.0f us\n",
@@ -365,7 +365,8 @@ void measureVersionDuringDecodes(QCoreApplication &app, const QString &base) {
                           "Content-Type: image/png\r\n\r\n" +
                           png + "\r\n--zzBzz--\r\n";
   if (png.size() > 5 * 1024 * 1024) {
-    std::printf("avatar decode: the test image is %lld bytes, over the upload limit\n", static_cast<long long>(png.size()));
+    std::printf("avatar decode: the test image is %lld bytes, over the upload limit\n",
+                static_cast<long long>(png.size()));
     return;
   }
   QNetworkAccessManager uploads;
@@ -373,7 +374,8 @@ void measureVersionDuringDecodes(QCoreApplication &app, const QString &base) {
   int pendingUploads = 0;
   int okUploads = 0;
   for (int i = 0; i < 4; ++i) {
-    QNetworkRequest request = signedRequest(QUrl(base + QStringLiteral("/users/upload-avatar?userId=%1").arg(i + 1)), i + 1);
+    QNetworkRequest request =
+        signedRequest(QUrl(base + QStringLiteral("/users/upload-avatar?userId=%1").arg(i + 1)), i + 1);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=zzBzz");
     QNetworkReply *reply = uploads.post(request, body);
     ++pendingUploads;
@@ -456,7 +458,8 @@ int main(int argc, char **argv) {
   std::printf("%-44s %12.0f %10.2f\n", "(a) one instance, SQLite", onSqlite.perSecond, onSqlite.p99);
   std::printf("%-44s %12.0f %10.2f\n", "(b) one instance, PostgreSQL (median)", one.perSecond, one.p99);
   std::printf("%-44s %12.0f %10.2f\n", "(c) two instances, PostgreSQL (median)", two.perSecond, two.p99);
-  std::printf("(c) / (b): %.2f   (target >= 1.6; p99 target < 30 ms); rounds:", one.perSecond > 0 ? two.perSecond / one.perSecond : 0.0);
+  std::printf("(c) / (b): %.2f   (target >= 1.6; p99 target < 30 ms); rounds:",
+              one.perSecond > 0 ? two.perSecond / one.perSecond : 0.0);
   for (size_t i = 0; i < onOne.size(); ++i)
     std::printf(" %.2f", onOne[i].perSecond > 0 ? onTwo[i].perSecond / onOne[i].perSecond : 0.0);
   std::printf("\n");

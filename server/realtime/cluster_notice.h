@@ -10,12 +10,12 @@
 // one notification rather than one per receiver.
 struct ClusterRecord {
   enum class Kind : char {
-    Frame = 'F',        // "F<user> <frame>": deliver the frame to the user's sockets
-    StoredFrame = 'S',  // "S<user> <row>": the same, the frame kept in a table row
-    Holds = '+',        // "+<user>": the instance holds a socket of the user now
-    Releases = '-',     // "-<user>": ... and no longer
-    Alive = '~',        // "~": the instance's heartbeat
-    Leaving = '!',      // "!": the instance is shutting down
+    Frame = 'F',       // "F<user> <frame>": deliver the frame to the user's sockets
+    StoredFrame = 'S', // "S<user> <row>": the same, the frame kept in a table row
+    Holds = '+',       // "+<user>": the instance holds a socket of the user now
+    Releases = '-',    // "-<user>": ... and no longer
+    Alive = '~',       // "~": the instance's heartbeat
+    Leaving = '!',     // "!": the instance is shutting down
   };
   Kind kind = Kind::Alive;
   qint64 userId = 0;

@@ -151,9 +151,8 @@ void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
     QVERIFY(bobSocket);
     QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
     const qint64 id = first.sendText(alice, bob, QStringLiteral("there %1").arg(round));
-    const auto heard = bobSocket->waitFor("message_created", [&](const json::object &e) {
-      return messageOf(e).at("id").as_int64() == id;
-    });
+    const auto heard = bobSocket->waitFor(
+        "message_created", [&](const json::object &e) { return messageOf(e).at("id").as_int64() == id; });
     QVERIFY(heard);
     QCOMPARE(jsonText(messageOf(*heard).at("status")), QStringLiteral("delivered"));
 
@@ -162,9 +161,8 @@ void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
     QVERIFY(waitUntil([&] { return !second->hub().hasLocalSockets(bob); }));
     QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
     const qint64 later = first.sendText(alice, bob, QStringLiteral("away %1").arg(round));
-    const auto own = aliceSocket->waitFor("message_created", [&](const json::object &e) {
-      return messageOf(e).at("id").as_int64() == later;
-    });
+    const auto own = aliceSocket->waitFor(
+        "message_created", [&](const json::object &e) { return messageOf(e).at("id").as_int64() == later; });
     QVERIFY(own);
     QCOMPARE(jsonText(messageOf(*own).at("status")), QStringLiteral("sent"));
   }
@@ -196,7 +194,7 @@ void TestCluster::aDroppedMainConnectionComesBackWithoutHealthChecks() {
   QVERIFY(server.database().execute(
       QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
                      " AND pid <> pg_backend_pid()")));
-  const json::object send{{"senderUserId", alice},     {"receiverUserId", bob},   {"text", "after the cut"},
+  const json::object send{{"senderUserId", alice}, {"receiverUserId", bob},  {"text", "after the cut"},
                           {"messageType", "text"}, {"voiceBase64", nullptr}, {"voiceDurationMs", nullptr}};
   // No request here ever reaches /health.
   QVERIFY(waitUntil([&] { return server.postJson(QStringLiteral("/messages/send"), send).status == 200; }, 5000));

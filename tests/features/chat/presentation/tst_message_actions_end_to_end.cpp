@@ -11,13 +11,13 @@
 #include "chat_screen_state.h"
 #include "chats_list_state.h"
 #include "chats_screen_state.h"
+#include "conversation_client.h"
 #include "forward_target_dialog_state.h"
 #include "home_screen_state.h"
 #include "message_actions.h"
 #include "message_forwarding.h"
 #include "message_list_model.h"
 #include "message_markup.h"
-#include "conversation_client.h"
 #include "reference_server.h"
 #include "routes.h"
 #include "secure_storage_service.h"
@@ -255,7 +255,8 @@ void MessageActionsEndToEndTest::fromTheApplicationWithTheMouse() {
   QVERIFY(harness.savePng(QStringLiteral("message_forward_in_home_ru")));
   harness.click(visibleItem(harness, QStringLiteral("forwardTarget-%1").arg(eva.userId)));
   QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ChatScreenState *>(chats->conversation()) &&
-              qobject_cast<ChatScreenState *>(chats->conversation())->peerUserId() == eva.userId, kLiveWaitMs);
+                               qobject_cast<ChatScreenState *>(chats->conversation())->peerUserId() == eva.userId,
+                           kLiveWaitMs);
   QVERIFY(eva.open(vera.userId, QStringLiteral("Vera")));
   QTRY_COMPARE_WITH_TIMEOUT(eva.model().size(), 2, kLiveWaitMs);
   const ParsedMessagePayload forwarded = MessageMarkup::parseMessagePayload(eva.model().at(1).text());
