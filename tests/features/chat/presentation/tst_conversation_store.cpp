@@ -1,3 +1,4 @@
+#include "http_client.h"
 #include "conversation_fixture.h"
 #include "local_message_edits.h"
 #include "message_navigator.h"
@@ -401,9 +402,13 @@ void ConversationStoreTest::teardownCancelsEverything() {
   f.http.script("/messages/dialog", ScriptedReply::hold());
   f.store().loadMessages();
   QTRY_COMPARE(f.http.heldCount(), 1);
+  // The held request's receive time-out starts once the client has seen the request go out, which
+  // on a busy machine can come after the server has it.
+  const QString receiveTimeout = QStringLiteral("%1 ms once").arg(HttpClient::kReceiveTimeout.count());
+  QTRY_VERIFY(f.t.clock.activeTimers().contains(receiveTimeout));
   f.state.reset();
-  // Only the held request's own receive time-out is left.
-  QCOMPARE(f.t.clock.activeTimerCount(), 1);
+  // Only that time-out is left.
+  QCOMPARE(f.t.clock.activeTimers(), QStringList{receiveTimeout});
   // The late answer finds nothing to change, and nothing starts again.
   f.http.answerHeld(page(messages(1, 9), false));
   QTRY_COMPARE(f.http.heldCount(), 0);
