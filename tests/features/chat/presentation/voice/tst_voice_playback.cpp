@@ -142,7 +142,8 @@ private slots:
   }
 
   void neighboursAndLookups() {
-    m_host->messages = {voice(1, 1000), message(2, ChatMessageType::text), voice(3, 1000), voice(4, 1000)};
+    // Long enough that none ends by itself (and moves on) while a loaded machine is slow to look.
+    m_host->messages = {voice(1, 20000), message(2, ChatMessageType::text), voice(3, 20000), voice(4, 20000)};
     QCOMPARE(m_playback->voiceMessagesInDialog().size(), 3);
     QVERIFY(!m_playback->findVoiceMessageById(2));
     QVERIFY(!m_playback->findVoiceMessageById(std::nullopt));
