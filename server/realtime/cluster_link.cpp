@@ -156,13 +156,20 @@ void ClusterLink::heartbeat() {
     clock.finish();
     // The sockets of instances gone silent; only the instance whose delete takes a row announces it.
     QSqlQuery &gone = m_db.run("DELETE FROM instance_sockets WHERE instance_id IN (SELECT instance_id FROM"
-                               " server_instances WHERE heartbeat_ms < ?) RETURNING user_id",
+                               " server_instances WHERE heartbeat_ms < ?) RETURNING instance_id, user_id",
                                {cutoff});
     QList<qint64> users;
-    while (gone.next())
-      users.append(gone.value(0).toLongLong());
+    // What this instance last heard from them must not keep their users connected either.
+    while (gone.next()) {
+      m_remote.remove(gone.value(0).toString().toLatin1());
+      users.append(gone.value(1).toLongLong());
+    }
     gone.finish();
-    m_db.run("DELETE FROM server_instances WHERE heartbeat_ms < ?", {cutoff});
+    QSqlQuery &expired =
+        m_db.run("DELETE FROM server_instances WHERE heartbeat_ms < ? RETURNING instance_id", {cutoff});
+    while (expired.next())
+      m_remote.remove(expired.value(0).toString().toLatin1());
+    expired.finish();
     m_db.run("DELETE FROM realtime_frames WHERE created_ms < " NOW_MS " - ?", {kSpilledFrameLifetimeMs});
     QList<qint64> offline;
     for (qint64 userId : users) {

@@ -47,6 +47,7 @@ private slots:
 
   void deliveredTicksFollowSocketsOnTheOtherInstance();
   void anInstanceLeavingInGoodOrderIsHeardAtOnce();
+  void anInstanceTakenForGoneTakesItsUsersAlong();
   void aDroppedMainConnectionComesBackWithoutHealthChecks();
 
 private:
@@ -181,6 +182,38 @@ void TestCluster::anInstanceLeavingInGoodOrderIsHeardAtOnce() {
   // Its sockets close without a word each; it says it is leaving, long before its expiry.
   second.reset();
   QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
+}
+
+void TestCluster::anInstanceTakenForGoneTakesItsUsersAlong() {
+  // The first instance looks every 200 ms; the second one would beat again only after 10 s.
+  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 600; });
+  if (!first.database().isPostgres())
+    QSKIP("several instances share a PostgreSQL database");
+  const auto second = startSecond(first, 30'000);
+  QVERIFY(second);
+  const qint64 alice = first.createUser("Alice");
+  const qint64 bob = first.createUser("Bob");
+  first.sendText(alice, bob, QStringLiteral("hello"));
+  auto aliceSocket = connectTo(first.app(), alice);
+  QVERIFY(aliceSocket);
+  auto bobSocket = connectTo(*second, bob);
+  QVERIFY(bobSocket);
+  QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
+  QVERIFY(aliceSocket->waitFor("presence_updated", [&](const json::object &e) {
+    return e.at("user").as_object().at("userId").as_int64() == bob && e.at("user").as_object().at("isOnline").as_bool();
+  }));
+  // The second instance falls silent (a stall, a kill): its heartbeat is long past. Although it
+  // spoke a moment ago, the first instance takes its users for gone and tells Bob's partners.
+  QVERIFY(first.database().execute(QStringLiteral("UPDATE server_instances SET heartbeat_ms = 0")));
+  QVERIFY(second->hub().hasLocalSockets(bob));
+  QVERIFY(aliceSocket->waitFor(
+      "presence_updated",
+      [&](const json::object &e) {
+        return e.at("user").as_object().at("userId").as_int64() == bob &&
+               !e.at("user").as_object().at("isOnline").as_bool();
+      },
+      3000));
+  QVERIFY(!first.app().hub().isConnected(bob));
 }
 
 void TestCluster::aDroppedMainConnectionComesBackWithoutHealthChecks() {
