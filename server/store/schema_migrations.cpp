@@ -96,6 +96,16 @@ const std::vector<std::vector<const char *>> &schemaMigrations() {
           "-- postgresql\n"
           "CREATE INDEX users_username_prefix ON users (username_lower text_pattern_ops)",
       },
+      // 4: new search texts go straight into the trigram index. Kept aside in the index's pending
+      // list (the default), they are read one by one by every search until a vacuum merges them,
+      // and a list of a few thousand makes each search cost milliseconds and the planner prefer a
+      // pass over the table.
+      {
+          "-- postgresql\n"
+          "ALTER INDEX users_search_trigrams SET (fastupdate = off)",
+          "-- postgresql\n"
+          "SELECT gin_clean_pending_list('users_search_trigrams')",
+      },
   };
   return migrations;
 }

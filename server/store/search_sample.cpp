@@ -34,12 +34,13 @@ bool SearchSample::walkCheaper(qsizetype hits, int limit) const {
   if (m_rows.empty() || hits == 0)
     return false;
   // A walk reads about limit / share users in id order; an index hands over share × users, each
-  // fetched on its own, which costs several times as much as reading on to the next.
+  // fetched on its own and then sorted, about ten times the cost of reading on to the next (as
+  // measured on both engines).
   const double share = double(hits) / double(m_rows.size());
-  return share * share * double(m_users) * 4 > limit;
+  return share * share * double(m_users) * 10 > limit;
 }
 
-SearchPlan SearchSample::plan(const QString &needle, int limit) const {
+SearchPlan SearchSample::plan(const QString &needle, int limit, SearchIndexTraits index) const {
   SearchPlan plan;
   plan.walkForPrefix = walkCheaper(std::count_if(m_rows.begin(), m_rows.end(),
                                                  [&](const Row &r) { return r.usernameLower.startsWith(needle); }),
@@ -74,9 +75,21 @@ SearchPlan SearchSample::plan(const QString &needle, int limit) const {
     holders = intersection(holders, *trigrams[t].rows);
   const qsizetype hits = std::count_if(holders.begin(), holders.end(),
                                        [&](int i) { return m_rows[size_t(i)].searchText.contains(needle); });
-  if (walkCheaper(hits, limit)) {
+  if (!index.inIdOrder && walkCheaper(hits, limit)) {
     plan.walkForText = true;
     return plan;
+  }
+  if (index.wordTrigramsOnly) {
+    // ASCII letters and digits are word characters in every locale.
+    const auto inWord = [](uint c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    std::erase_if(trigrams, [&](const Trigram &t) {
+      return !(inWord(code[t.at]) && inWord(code[t.at + 1]) && inWord(code[t.at + 2]));
+    });
+    if (trigrams.empty()) {
+      // The index finds by the whole needle what trigrams it can.
+      plan.pieces = {needle};
+      return plan;
+    }
   }
 
   // The rarest trigram, then each further one that leaves fewer sampled users.

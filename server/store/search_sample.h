@@ -36,7 +36,7 @@ public:
 
   // `rows` drawn at random from about `users` users.
   void reset(std::vector<Row> rows, qint64 users);
-  SearchPlan plan(const QString &needle, int limit) const;
+  SearchPlan plan(const QString &needle, int limit, SearchIndexTraits index) const;
 
 private:
   // Whether reading users in id order until `limit` are found is cheaper than taking every

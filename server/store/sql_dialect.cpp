@@ -55,6 +55,12 @@ SearchIndexSql searchIndexSql(SqlEngine engine) {
           "u.id", "username_lower ~>=~ ? AND username_lower ~<~ ?"};
 }
 
+SearchIndexTraits searchIndexTraits(SqlEngine engine) {
+  if (engine == SqlEngine::Sqlite)
+    return {true, false};
+  return {false, true};
+}
+
 QVariantList usernamePrefixValues(const QString &needle) {
   // Byte order, and usernames hold only a-z, 0-9 and '_' once lower-cased: '{' comes after all.
   return {needle, needle + QLatin1Char('{')};

@@ -27,6 +27,16 @@ struct SearchIndexSql {
   const char *usernamePrefix;
 };
 SearchIndexSql searchIndexSql(SqlEngine engine);
+// What the engine's trigram index can do for the search.
+struct SearchIndexTraits {
+  // It yields users by id, so a lookup through it stops at the limit as a walk would (FTS5).
+  bool inIdOrder;
+  // It holds only trigrams inside words of letters and digits (pg_trgm): a piece holding a space
+  // or a sign is looked up by the far commoner trigrams of word edges, and one holding a letter
+  // that the database's locale does not count as one by no trigram at all.
+  bool wordTrigramsOnly;
+};
+SearchIndexTraits searchIndexTraits(SqlEngine engine);
 constexpr int kSearchIndexPieces = 3;
 // `pieces`: one to kSearchIndexPieces substrings of the needle.
 QVariantList searchIndexValues(SqlEngine engine, const QStringList &pieces);

@@ -104,7 +104,7 @@ std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit)
   // included.
   if (m_searches++ % kSearchesPerSample == 0)
     sampleForSearch();
-  return search(needleLower, limit, m_sample.plan(needleLower, limit));
+  return search(needleLower, limit, m_sample.plan(needleLower, limit, searchIndexTraits(m_db.engine())));
 }
 
 std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit, const SearchPlan &plan) {
@@ -157,7 +157,8 @@ std::vector<UserRecord> UserStore::search(const QString &needleLower, int limit,
 }
 
 void UserStore::sampleForSearch() {
-  QSqlQuery &span = m_db.run("SELECT MIN(id), MAX(id) FROM users");
+  // Apart, so that each is one step down the id index (together, SQLite reads every row).
+  QSqlQuery &span = m_db.run("SELECT (SELECT MIN(id) FROM users), (SELECT MAX(id) FROM users)");
   const qint64 first = span.next() ? span.value(0).toLongLong() : 0;
   const qint64 last = span.value(1).toLongLong();
   span.finish();

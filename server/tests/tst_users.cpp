@@ -232,14 +232,24 @@ void TestUsers::searchLooksUpTheTrigramsThatSingleOutFewUsers() {
   SearchSample sample;
   sample.reset(std::move(rows), 10'000);
 
-  const SearchPlan rare = sample.plan(QStringLiteral("surname42"), 50);
-  QVERIFY(!rare.walkForText);
-  QCOMPARE(rare.pieces, QStringList{QStringLiteral("e42")});
-  // Common needles are read in id order, which stops at the limit; so are short ones.
-  QVERIFY(sample.plan(QStringLiteral("surname"), 50).walkForText);
-  QVERIFY(sample.plan(QStringLiteral("user"), 50).walkForPrefix);
-  QVERIFY(!sample.plan(QStringLiteral("user42"), 50).walkForPrefix);
-  QVERIFY(sample.plan(QStringLiteral("zq"), 50).walkForText);
+  for (const SqlEngine engine : {SqlEngine::Sqlite, SqlEngine::Postgres}) {
+    const SearchIndexTraits index = searchIndexTraits(engine);
+    const SearchPlan rare = sample.plan(QStringLiteral("surname42"), 50, index);
+    QVERIFY(!rare.walkForText);
+    QCOMPARE(rare.pieces, QStringList{QStringLiteral("e42")});
+    QVERIFY(sample.plan(QStringLiteral("user"), 50, index).walkForPrefix);
+    QVERIFY(!sample.plan(QStringLiteral("user42"), 50, index).walkForPrefix);
+    QVERIFY(sample.plan(QStringLiteral("zq"), 50, index).walkForText);
+  }
+  // Common needles are read in id order, which stops at the limit: by walking the users, or
+  // through an index that yields them in that order.
+  QVERIFY(sample.plan(QStringLiteral("surname"), 50, searchIndexTraits(SqlEngine::Postgres)).walkForText);
+  const SearchPlan common = sample.plan(QStringLiteral("surname"), 50, searchIndexTraits(SqlEngine::Sqlite));
+  QVERIFY(!common.walkForText);
+  QCOMPARE(common.pieces.size(), 1);
+  // A word index is not asked for pieces across a word's edge, where its trigrams are common.
+  QCOMPARE(sample.plan(QStringLiteral("42\x1Fsurname42"), 50, searchIndexTraits(SqlEngine::Postgres)).pieces,
+           QStringList{QStringLiteral("e42")});
 }
 
 void TestUsers::avatarUploadChecksTheImage_data() {
