@@ -35,28 +35,9 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000) {
 const json::object &messageOf(const json::object &event) {
   return event.at("message").as_object();
 }
-} // namespace
 
-class TestCluster : public QObject {
-  Q_OBJECT
-
-private slots:
-  void noticesReadBackAsWritten();
-  void unreadableRecordsAreSkipped_data();
-  void unreadableRecordsAreSkipped();
-
-  void deliveredTicksFollowSocketsOnTheOtherInstance();
-  void anInstanceLeavingInGoodOrderIsHeardAtOnce();
-  void anInstanceTakenForGoneTakesItsUsersAlong();
-  void aDroppedMainConnectionComesBackWithoutHealthChecks();
-
-private:
-  // A second instance on the database of `first`.
-  std::unique_ptr<ServerApp> startSecond(ServerFixture &first, int expiryMs);
-  std::unique_ptr<EventSocket> connectTo(ServerApp &app, qint64 userId);
-};
-
-std::unique_ptr<ServerApp> TestCluster::startSecond(ServerFixture &first, int expiryMs) {
+// A second instance on the database of `first`.
+std::unique_ptr<ServerApp> startSecond(ServerFixture &first, int expiryMs) {
   auto app = std::make_unique<ServerApp>(&first.clock());
   ServerOptions options;
   options.host = QHostAddress(QHostAddress::LocalHost);
@@ -73,6 +54,43 @@ std::unique_ptr<ServerApp> TestCluster::startSecond(ServerFixture &first, int ex
   }
   return app;
 }
+
+// Two instances on one PostgreSQL database, with Alice and Bob signed up. The second one beats
+// every 10 s; `firstExpiryMs` sets how often the first one looks at the others.
+struct Cluster {
+  explicit Cluster(int firstExpiryMs)
+      : first(false, [firstExpiryMs](ServerOptions &o) { o.instanceExpiryMs = firstExpiryMs; }) {}
+  bool onPostgres() const { return first.database().isPostgres(); }
+  bool start() {
+    second = startSecond(first, 30'000);
+    alice = first.createUser("Alice");
+    bob = first.createUser("Bob");
+    return second != nullptr;
+  }
+
+  ServerFixture first;
+  std::unique_ptr<ServerApp> second;
+  qint64 alice = 0;
+  qint64 bob = 0;
+};
+} // namespace
+
+class TestCluster : public QObject {
+  Q_OBJECT
+
+private slots:
+  void noticesReadBackAsWritten();
+  void unreadableRecordsAreSkipped_data();
+  void unreadableRecordsAreSkipped();
+
+  void deliveredTicksFollowSocketsOnTheOtherInstance();
+  void anInstanceLeavingInGoodOrderIsHeardAtOnce();
+  void anInstanceTakenForGoneTakesItsUsersAlong();
+  void aDroppedMainConnectionComesBackWithoutHealthChecks();
+
+private:
+  std::unique_ptr<EventSocket> connectTo(ServerApp &app, qint64 userId);
+};
 
 std::unique_ptr<EventSocket> TestCluster::connectTo(ServerApp &app, qint64 userId) {
   auto socket = std::make_unique<EventSocket>(app.port(), userId);
@@ -136,22 +154,19 @@ void TestCluster::unreadableRecordsAreSkipped() {
 }
 
 void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
-  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 30'000; });
-  if (!first.database().isPostgres())
+  Cluster c(30'000);
+  if (!c.onPostgres())
     QSKIP("several instances share a PostgreSQL database");
-  const auto second = startSecond(first, 30'000);
-  QVERIFY(second);
-  const qint64 alice = first.createUser("Alice");
-  const qint64 bob = first.createUser("Bob");
-  auto aliceSocket = connectTo(first.app(), alice);
+  QVERIFY(c.start());
+  auto aliceSocket = connectTo(c.first.app(), c.alice);
   QVERIFY(aliceSocket);
 
   for (int round = 0; round < 2; ++round) {
     // Bob on the other instance: delivered at once, and his socket there hears it.
-    auto bobSocket = connectTo(*second, bob);
+    auto bobSocket = connectTo(*c.second, c.bob);
     QVERIFY(bobSocket);
-    QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
-    const qint64 id = first.sendText(alice, bob, QStringLiteral("there %1").arg(round));
+    QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
+    const qint64 id = c.first.sendText(c.alice, c.bob, QStringLiteral("there %1").arg(round));
     const auto heard = bobSocket->waitFor(
         "message_created", [&](const json::object &e) { return messageOf(e).at("id").as_int64() == id; });
     QVERIFY(heard);
@@ -159,9 +174,9 @@ void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
 
     // Bob gone from there: the first instance hears it, and the next message waits for him.
     bobSocket.reset();
-    QVERIFY(waitUntil([&] { return !second->hub().hasLocalSockets(bob); }));
-    QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
-    const qint64 later = first.sendText(alice, bob, QStringLiteral("away %1").arg(round));
+    QVERIFY(waitUntil([&] { return !c.second->hub().hasLocalSockets(c.bob); }));
+    QVERIFY(waitUntil([&] { return !c.first.app().hub().isConnected(c.bob); }, 3000));
+    const qint64 later = c.first.sendText(c.alice, c.bob, QStringLiteral("away %1").arg(round));
     const auto own = aliceSocket->waitFor(
         "message_created", [&](const json::object &e) { return messageOf(e).at("id").as_int64() == later; });
     QVERIFY(own);
@@ -170,50 +185,46 @@ void TestCluster::deliveredTicksFollowSocketsOnTheOtherInstance() {
 }
 
 void TestCluster::anInstanceLeavingInGoodOrderIsHeardAtOnce() {
-  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 30'000; });
-  if (!first.database().isPostgres())
+  Cluster c(30'000);
+  if (!c.onPostgres())
     QSKIP("several instances share a PostgreSQL database");
-  auto second = startSecond(first, 30'000);
-  QVERIFY(second);
-  const qint64 bob = first.createUser("Bob");
-  auto bobSocket = connectTo(*second, bob);
+  QVERIFY(c.start());
+  auto bobSocket = connectTo(*c.second, c.bob);
   QVERIFY(bobSocket);
-  QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
+  QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
   // Its sockets close without a word each; it says it is leaving, long before its expiry.
-  second.reset();
-  QVERIFY(waitUntil([&] { return !first.app().hub().isConnected(bob); }, 3000));
+  c.second.reset();
+  QVERIFY(waitUntil([&] { return !c.first.app().hub().isConnected(c.bob); }, 3000));
 }
 
 void TestCluster::anInstanceTakenForGoneTakesItsUsersAlong() {
   // The first instance looks every 200 ms; the second one would beat again only after 10 s.
-  ServerFixture first(false, [](ServerOptions &o) { o.instanceExpiryMs = 600; });
-  if (!first.database().isPostgres())
+  Cluster c(600);
+  if (!c.onPostgres())
     QSKIP("several instances share a PostgreSQL database");
-  const auto second = startSecond(first, 30'000);
-  QVERIFY(second);
-  const qint64 alice = first.createUser("Alice");
-  const qint64 bob = first.createUser("Bob");
-  first.sendText(alice, bob, QStringLiteral("hello"));
-  auto aliceSocket = connectTo(first.app(), alice);
+  QVERIFY(c.start());
+  c.first.sendText(c.alice, c.bob, QStringLiteral("hello"));
+  auto aliceSocket = connectTo(c.first.app(), c.alice);
   QVERIFY(aliceSocket);
-  auto bobSocket = connectTo(*second, bob);
+  auto bobSocket = connectTo(*c.second, c.bob);
   QVERIFY(bobSocket);
-  QVERIFY(waitUntil([&] { return first.app().hub().isConnected(bob); }));
+  QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
   QVERIFY(aliceSocket->waitFor("presence_updated", [&](const json::object &e) {
-    return e.at("user").as_object().at("userId").as_int64() == bob && e.at("user").as_object().at("isOnline").as_bool();
+    return e.at("user").as_object().at("userId").as_int64() == c.bob &&
+           e.at("user").as_object().at("isOnline").as_bool();
   }));
   // The second instance falls silent (a stall, a kill): its heartbeat is long past. Although it
   // spoke a moment ago, the first instance takes its users for gone and tells Bob's partners.
-  QVERIFY(first.database().execute(QStringLiteral("UPDATE server_instances SET heartbeat_ms = 0")));
-  QVERIFY(second->hub().hasLocalSockets(bob));
+  QVERIFY(c.first.database().execute(QStringLiteral("UPDATE server_instances SET heartbeat_ms = 0")));
+  QVERIFY(c.second->hub().hasLocalSockets(c.bob));
   QVERIFY(aliceSocket->waitFor(
       "presence_updated",
       [&](const json::object &e) {
-        return e.at("user").as_object().at("userId").as_int64() == bob &&
+        return e.at("user").as_object().at("userId").as_int64() == c.bob &&
                !e.at("user").as_object().at("isOnline").as_bool();
       },
       3000));
-  QVERIFY(!first.app().hub().isConnected(bob));
+  QVERIFY(!c.first.app().hub().isConnected(c.bob));
 }
 
 void TestCluster::aDroppedMainConnectionComesBackWithoutHealthChecks() {
