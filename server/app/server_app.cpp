@@ -165,6 +165,10 @@ QString ServerApp::start(const ServerOptions &options) {
       for (qint64 userId : userIds)
         guarded("presence", [&] { m_presence->leftWithInstance(userId); });
     });
+    connect(m_cluster.get(), &ClusterLink::rejoined, this, [this](const QList<qint64> &userIds) {
+      for (qint64 userId : userIds)
+        guarded("presence", [&] { m_presence->backWithInstance(userId); });
+    });
   }
   m_users =
       std::make_unique<UserService>(*m_clock, *m_userStore, *m_presence, options.mediaDir + QStringLiteral("/avatars"));

@@ -61,6 +61,11 @@ void PresenceService::leftWithInstance(qint64 userId) {
     wentOffline(userId);
 }
 
+void PresenceService::backWithInstance(qint64 userId) {
+  if (isOnline(userId))
+    wentOnline(userId);
+}
+
 void PresenceService::sweep() {
   QList<qint64> expired;
   for (auto it = m_lastPing.cbegin(); it != m_lastPing.cend(); ++it) {

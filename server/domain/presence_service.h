@@ -27,6 +27,9 @@ public:
   void socketClosed(qint64 userId);
   // The users' sockets were on an instance that stopped answering and they are connected nowhere.
   void leftWithInstance(qint64 userId);
+  // This instance was taken for gone by the others, who announced its users offline, and is back:
+  // the user, still connected here, is announced online again.
+  void backWithInstance(qint64 userId);
   // Ends the online state of users whose ping window has passed; runs every second.
   void sweep();
 

@@ -147,8 +147,10 @@ void ClusterLink::heartbeat() {
         m_db.run("UPDATE server_instances SET heartbeat_ms = " NOW_MS " WHERE instance_id = ?", {m_instanceId});
     const bool known = beat.numRowsAffected() > 0;
     beat.finish();
-    if (!known)
+    if (!known) {
       join();
+      emit rejoined(m_hub.localUsers());
+    }
     // One cutoff for both deletes: an instance that expired between them would otherwise lose
     // its row, and with it (cascading) its sockets, without anyone announcing its users offline.
     QSqlQuery &clock = m_db.run("SELECT " NOW_MS);

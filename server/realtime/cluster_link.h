@@ -48,6 +48,9 @@ signals:
   // Users whose sockets were held by an instance that stopped answering and who are now connected
   // nowhere else.
   void usersLeftWithInstance(const QList<qint64> &userIds);
+  // This instance was taken for gone (a stall longer than the expiry) and has joined again; the
+  // others have announced these users of its offline meanwhile.
+  void rejoined(const QList<qint64> &userIds);
 
 private:
   struct RemoteInstance {

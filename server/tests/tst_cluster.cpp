@@ -55,20 +55,22 @@ std::unique_ptr<ServerApp> startSecond(ServerFixture &first, int expiryMs) {
   return app;
 }
 
-// Two instances on one PostgreSQL database, with Alice and Bob signed up. The second one beats
-// every 10 s; `firstExpiryMs` sets how often the first one looks at the others.
+// Two instances on one PostgreSQL database, with Alice and Bob signed up. The expiries set how
+// often each instance beats and looks at the others (every third of it).
 struct Cluster {
-  explicit Cluster(int firstExpiryMs)
-      : first(false, [firstExpiryMs](ServerOptions &o) { o.instanceExpiryMs = firstExpiryMs; }) {}
+  explicit Cluster(int firstExpiryMs, int secondExpiryMs = 30'000)
+      : first(false, [firstExpiryMs](ServerOptions &o) { o.instanceExpiryMs = firstExpiryMs; }),
+        secondExpiryMs(secondExpiryMs) {}
   bool onPostgres() const { return first.database().isPostgres(); }
   bool start() {
-    second = startSecond(first, 30'000);
+    second = startSecond(first, secondExpiryMs);
     alice = first.createUser("Alice");
     bob = first.createUser("Bob");
     return second != nullptr;
   }
 
   ServerFixture first;
+  int secondExpiryMs;
   std::unique_ptr<ServerApp> second;
   qint64 alice = 0;
   qint64 bob = 0;
@@ -86,6 +88,7 @@ private slots:
   void deliveredTicksFollowSocketsOnTheOtherInstance();
   void anInstanceLeavingInGoodOrderIsHeardAtOnce();
   void anInstanceTakenForGoneTakesItsUsersAlong();
+  void anInstanceBackFromAStallAnnouncesItsUsersAgain();
   void aDroppedMainConnectionComesBackWithoutHealthChecks();
 
 private:
@@ -225,6 +228,30 @@ void TestCluster::anInstanceTakenForGoneTakesItsUsersAlong() {
       },
       3000));
   QVERIFY(!c.first.app().hub().isConnected(c.bob));
+}
+
+void TestCluster::anInstanceBackFromAStallAnnouncesItsUsersAgain() {
+  // The second instance beats every 200 ms.
+  Cluster c(30'000, 600);
+  if (!c.onPostgres())
+    QSKIP("several instances share a PostgreSQL database");
+  QVERIFY(c.start());
+  c.first.sendText(c.alice, c.bob, QStringLiteral("hello"));
+  auto aliceSocket = connectTo(c.first.app(), c.alice);
+  QVERIFY(aliceSocket);
+  auto bobSocket = connectTo(*c.second, c.bob);
+  QVERIFY(bobSocket);
+  const auto bobOnline = [&](const json::object &e) {
+    return e.at("user").as_object().at("userId").as_int64() == c.bob &&
+           e.at("user").as_object().at("isOnline").as_bool();
+  };
+  QVERIFY(aliceSocket->waitFor("presence_updated", bobOnline));
+  // As when another instance took them for gone after a stall past the expiry and told everyone
+  // their users had gone: their rows are away. Each joins again at its next beat, and Bob, still
+  // connected there, is announced online again.
+  QVERIFY(c.first.database().execute(QStringLiteral("DELETE FROM server_instances")));
+  QVERIFY(aliceSocket->waitFor("presence_updated", bobOnline, 3000));
+  QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
 }
 
 void TestCluster::aDroppedMainConnectionComesBackWithoutHealthChecks() {
