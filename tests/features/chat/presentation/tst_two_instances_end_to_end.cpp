@@ -22,6 +22,9 @@
 using namespace std::chrono_literals;
 
 namespace {
+// Round trips through two real servers and their database, which a loaded machine can slow well
+// past QTest's 5 s; each wait still ends as soon as its condition holds.
+constexpr int kLiveWaitMs = 20000;
 
 // A loopback TCP forwarder in front of the instances: a new connection goes to the preferred
 // instance, or to the next one that takes it when that one is down.
@@ -83,8 +86,9 @@ private:
 };
 
 void TwoInstancesEndToEndTest::initTestCase() {
-  // A short expiry, so the killed instance's users go offline within the test's patience.
-  const QStringList expiry{QStringLiteral("--instance-expiry"), QStringLiteral("1.5")};
+  // A short expiry, so the killed instance's users go offline within the test's patience; not so
+  // short that a loaded machine stalls an instance past it.
+  const QStringList expiry{QStringLiteral("--instance-expiry"), QStringLiteral("3")};
   QVERIFY2(m_first.start(expiry), qPrintable(m_first.error()));
   m_second.shareDatabaseOf(m_first);
   QVERIFY2(m_second.start(expiry), qPrintable(m_second.error()));
@@ -117,38 +121,43 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
 
   // Typing and a message from Alice (instance one) reach Bob (instance two); the ticks come back.
   alice.state->composer()->setText(QStringLiteral("Hi"));
-  QTRY_VERIFY(bob.state->header()->peerTyping());
+  QTRY_VERIFY_WITH_TIMEOUT(bob.state->header()->peerTyping(), kLiveWaitMs);
   alice.state->composer()->setText(QStringLiteral("Hi Bob"));
   alice.state->composer()->send();
-  QTRY_VERIFY(bob.lastServerMessage().has_value());
+  QTRY_VERIFY_WITH_TIMEOUT(bob.lastServerMessage().has_value(), kLiveWaitMs);
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Hi Bob"));
-  QTRY_VERIFY(alice.model().size() == 1 && !alice.model().at(0).isPending());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.model().size() == 1 && !alice.model().at(0).isPending(), kLiveWaitMs);
   QCOMPARE(alice.model().at(0).status(), ChatMessageStatus::delivered);
   QVERIFY(bob.settle());
-  QTRY_COMPARE(alice.model().at(0).status(), ChatMessageStatus::read);
+  QTRY_COMPARE_WITH_TIMEOUT(alice.model().at(0).status(), ChatMessageStatus::read, kLiveWaitMs);
 
   // An event too large for a notification (4,500 Cyrillic letters: 9 KB) crosses through the table.
   const QString longText = QString(4500, QChar(0x0436));
   alice.state->composer()->setText(longText);
   alice.state->composer()->send();
-  QTRY_VERIFY(bob.lastServerMessage() && bob.lastServerMessage()->text() == longText);
+  QTRY_VERIFY_WITH_TIMEOUT(bob.lastServerMessage() && bob.lastServerMessage()->text() == longText, kLiveWaitMs);
 
   // And back: typing and a message from Bob.
   bob.state->composer()->setText(QStringLiteral("Hello"));
-  QTRY_VERIFY(alice.state->header()->peerTyping());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.state->header()->peerTyping(), kLiveWaitMs);
   bob.state->composer()->setText(QStringLiteral("Hello Alice"));
   bob.state->composer()->send();
-  QTRY_COMPARE(alice.model().size(), 3);
-  QTRY_COMPARE(alice.lastServerMessage()->text(), QStringLiteral("Hello Alice"));
+  QTRY_COMPARE_WITH_TIMEOUT(alice.model().size(), 3, kLiveWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(alice.lastServerMessage()->text(), QStringLiteral("Hello Alice"), kLiveWaitMs);
 
   // A profile change on Bob's instance is announced to Alice on hers.
   QVERIFY(awaitValue(
       AuthApi(bob.t.context).updateProfile(QStringLiteral("Robert"), std::nullopt, bob.userId, std::nullopt)));
-  QTRY_VERIFY(std::any_of(aliceHeard.begin(), aliceHeard.end(), [](const ChatRealtimeEvent &e) {
-    const auto *user = e.payload.if_contains("user");
-    const auto *name = user && user->is_object() ? user->get_object().if_contains("firstName") : nullptr;
-    return e.type == QLatin1String("profile_updated") && name && name->is_string() && name->get_string() == "Robert";
-  }));
+  QTRY_VERIFY_WITH_TIMEOUT(std::any_of(aliceHeard.begin(), aliceHeard.end(),
+                                       [](const ChatRealtimeEvent &e) {
+                                         const auto *user = e.payload.if_contains("user");
+                                         const auto *name = user && user->is_object()
+                                                                ? user->get_object().if_contains("firstName")
+                                                                : nullptr;
+                                         return e.type == QLatin1String("profile_updated") && name &&
+                                                name->is_string() && name->get_string() == "Robert";
+                                       }),
+                           kLiveWaitMs);
 
   // The database drops the connections both instances listen on and, for a while, takes no new
   // ones. Each keeps trying, listens again and has its clients connect again, so they reload what
@@ -165,7 +174,7 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
           .arg(database)));
   alice.state->composer()->setText(QStringLiteral("While you were away"));
   alice.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 4 && !alice.model().at(3).isPending());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.model().size() == 4 && !alice.model().at(3).isPending(), kLiveWaitMs);
   QTest::qWait(1000); // several heartbeats that find no way back
   QVERIFY(allowConnections(true));
   QTRY_VERIFY_WITH_TIMEOUT(alice.realtime.state() != ChatRealtimeService::State::Open &&
@@ -190,9 +199,10 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("While you were away"));
   alice.state->composer()->setText(QStringLiteral("Live again"));
   alice.state->composer()->send();
-  QTRY_VERIFY(bob.lastServerMessage() && bob.lastServerMessage()->text() == QLatin1String("Live again"));
+  QTRY_VERIFY_WITH_TIMEOUT(bob.lastServerMessage() && bob.lastServerMessage()->text() == QLatin1String("Live again"),
+                           kLiveWaitMs);
   bob.state->composer()->setText(QStringLiteral("Yes"));
-  QTRY_VERIFY(alice.state->header()->peerTyping());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.state->header()->peerTyping(), kLiveWaitMs);
   bob.state->composer()->setText({});
 
   // Bob's instance dies. Alice's instance takes him for offline once the heartbeat expires.
@@ -201,7 +211,7 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
   // What Alice sends meanwhile is acknowledged and kept for him.
   alice.state->composer()->setText(QStringLiteral("Are you there?"));
   alice.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 6 && !alice.model().at(5).isPending());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.model().size() == 6 && !alice.model().at(5).isPending(), kLiveWaitMs);
   QCOMPARE(alice.model().at(5).status(), ChatMessageStatus::sent);
 
   // His client reconnects through the same address, to the instance that is left: he is online
@@ -212,7 +222,7 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
         return bob.realtime.state() == ChatRealtimeService::State::Open;
       }(),
       15000);
-  QTRY_VERIFY(alice.state->header()->peerOnline());
+  QTRY_VERIFY_WITH_TIMEOUT(alice.state->header()->peerOnline(), kLiveWaitMs);
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
         bob.settle();
@@ -221,10 +231,11 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
       15000);
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Are you there?"));
   // His open conversation read it (delivered on the way).
-  QTRY_COMPARE(alice.model().at(5).status(), ChatMessageStatus::read);
+  QTRY_COMPARE_WITH_TIMEOUT(alice.model().at(5).status(), ChatMessageStatus::read, kLiveWaitMs);
   bob.state->composer()->setText(QStringLiteral("Here now"));
   bob.state->composer()->send();
-  QTRY_VERIFY(alice.model().size() == 7 && alice.lastServerMessage()->text() == QLatin1String("Here now"));
+  QTRY_VERIFY_WITH_TIMEOUT(alice.model().size() == 7 && alice.lastServerMessage()->text() == QLatin1String("Here now"),
+                           kLiveWaitMs);
 }
 
 QTEST_MAIN(TwoInstancesEndToEndTest)
