@@ -231,7 +231,14 @@ void TwoInstancesEndToEndTest::chatAcrossInstancesAndOutliveOne() {
       15000);
   QCOMPARE(bob.lastServerMessage()->text(), QStringLiteral("Are you there?"));
   // His open conversation read it (delivered on the way).
-  QTRY_COMPARE_WITH_TIMEOUT(alice.model().at(5).status(), ChatMessageStatus::read, kLiveWaitMs);
+  // What each side sees, should the read mark not arrive.
+  const bool read =
+      QTest::qWaitFor([&] { return alice.model().at(5).status() == ChatMessageStatus::read; }, kLiveWaitMs);
+  QVERIFY2(read, qPrintable(QStringLiteral("Alice sees status %1 (socket %2), Bob sees %3 (socket %4)")
+                                .arg(int(alice.model().at(5).status()))
+                                .arg(int(alice.realtime.state()))
+                                .arg(int(bob.model().at(5).status()))
+                                .arg(int(bob.realtime.state()))));
   bob.state->composer()->setText(QStringLiteral("Here now"));
   bob.state->composer()->send();
   QTRY_VERIFY_WITH_TIMEOUT(alice.model().size() == 7 && alice.lastServerMessage()->text() == QLatin1String("Here now"),
