@@ -202,8 +202,10 @@ install_into_clean_root() {
   if [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')" -gt 2000000 ]; then
     scratch=/dev/shm
   fi
-  # Roots left by a run that was killed before it could clean up.
-  find /tmp /dev/shm -maxdepth 1 -name 'zentrel-clean-root.*' -mmin +60 2>/dev/null | while read -r stale; do remove_root "$stale"; done
+  # Roots left by a run that was killed before it could clean up. Other tests make and remove files
+  # in /tmp meanwhile, and find fails on one that goes while it looks: that must not fail the run.
+  { find /tmp /dev/shm -maxdepth 1 -name 'zentrel-clean-root.*' -mmin +60 2>/dev/null || true; } |
+    while read -r stale; do remove_root "$stale"; done
   root=$(mktemp -d "$scratch/zentrel-clean-root.XXXXXX")
   trap 'remove_root "$root"' EXIT
   trap 'exit 143' TERM INT
