@@ -21,7 +21,7 @@ template <typename F> void logged(const char *what, F &&f) {
 
 ClusterLink::ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QObject *parent)
     : QObject(parent), m_db(db), m_hub(hub), m_expiryMs(expiryMs),
-      m_instanceId(QUuid::createUuid().toString(QUuid::Id128)) {
+      m_instanceId(QUuid::createUuid().toString(QUuid::Id128)), m_noticeHeader(m_instanceId.toLatin1()) {
   m_clock.start();
   m_heartbeat.setInterval(std::max(100, expiryMs / 3));
   connect(&m_heartbeat, &QTimer::timeout, this, &ClusterLink::heartbeat);
@@ -33,7 +33,7 @@ ClusterLink::ClusterLink(ServerDatabase &db, RealtimeHub &hub, int expiryMs, QOb
 
 ClusterLink::~ClusterLink() {
   // Leaving in good order: the others need not wait for the expiry.
-  announce(ClusterRecord::of(ClusterRecord::Kind::Leaving));
+  announce(ClusterRecord::of(ClusterRecord::Kind::Leaving).line());
   flush();
   logged("leaving", [&] { m_db.run("DELETE FROM server_instances WHERE instance_id = ?", {m_instanceId}); });
 }
@@ -137,7 +137,7 @@ void ClusterLink::heartbeat() {
   if (m_databaseLost)
     qWarning("zentrel-server: the database answers again");
   m_databaseLost = false;
-  announce(ClusterRecord::of(ClusterRecord::Kind::Alive));
+  announce(ClusterRecord::of(ClusterRecord::Kind::Alive).line());
   const qint64 now = m_clock.elapsed();
   for (auto it = m_remote.begin(); it != m_remote.end();)
     it = it->aliveUntilMs <= now ? m_remote.erase(it) : std::next(it);
@@ -173,9 +173,10 @@ void ClusterLink::heartbeat() {
       m_remote.remove(expired.value(0).toString().toLatin1());
     expired.finish();
     m_db.run("DELETE FROM realtime_frames WHERE created_ms < " NOW_MS " - ?", {kSpilledFrameLifetimeMs});
+    // A user may have been on several of them.
     QList<qint64> offline;
-    for (qint64 userId : users) {
-      if (!offline.contains(userId) && !m_hub.isConnected(userId))
+    for (qint64 userId : QSet<qint64>(users.cbegin(), users.cend())) {
+      if (!m_hub.isConnected(userId))
         offline.append(userId);
     }
     if (!offline.isEmpty())
@@ -191,7 +192,7 @@ void ClusterLink::rememberSockets(qint64 userId, bool held) {
     else
       m_db.run("DELETE FROM instance_sockets WHERE instance_id = ? AND user_id = ?", {m_instanceId, userId});
   });
-  announce(ClusterRecord::of(held ? ClusterRecord::Kind::Holds : ClusterRecord::Kind::Releases, userId));
+  announce(ClusterRecord::of(held ? ClusterRecord::Kind::Holds : ClusterRecord::Kind::Releases, userId).line());
 }
 
 bool ClusterLink::knownElsewhere(qint64 userId) const {
@@ -220,11 +221,11 @@ bool ClusterLink::connectedElsewhere(qint64 userId) {
 
 void ClusterLink::publish(qint64 userId, const QByteArray &frame) {
   ClusterRecord record = ClusterRecord::of(ClusterRecord::Kind::Frame, userId);
-  const qsizetype inline_ = m_instanceId.size() + 1 + 24 + frame.size();
-  if (inline_ <= kInlineFrameBytes && !frame.contains('\n')) {
-    record.frame = frame;
-  } else {
+  record.frame = frame;
+  QByteArray line = record.line();
+  if (!fitsInNotice(1 + line.size()) || frame.contains('\n')) {
     record.kind = ClusterRecord::Kind::StoredFrame;
+    record.frame.clear();
     logged("publishing an event", [&] {
       record.row =
           m_db.insertReturningId("INSERT INTO realtime_frames (frame, created_ms) VALUES (?, " NOW_MS ") RETURNING id",
@@ -232,17 +233,17 @@ void ClusterLink::publish(qint64 userId, const QByteArray &frame) {
     });
     if (record.row == 0)
       return;
+    line = record.line();
   }
-  announce(record);
+  announce(line);
 }
 
-void ClusterLink::announce(const ClusterRecord &record) {
-  QByteArray line = record.line();
+void ClusterLink::announce(const QByteArray &line) {
   // The instance's id and every record, each on its line, within one notification's limit.
-  if (m_instanceId.size() + m_pendingBytes + 1 + line.size() > kInlineFrameBytes)
+  if (!fitsInNotice(m_pendingBytes + 1 + line.size()))
     flush();
   m_pendingBytes += 1 + line.size();
-  m_pending.append(std::move(line));
+  m_pending.append(line);
   if (!m_flushQueued) {
     m_flushQueued = true;
     QMetaObject::invokeMethod(this, &ClusterLink::flush, Qt::QueuedConnection);
@@ -253,8 +254,8 @@ void ClusterLink::flush() {
   m_flushQueued = false;
   if (m_pending.isEmpty())
     return;
-  QByteArray payload = m_instanceId.toLatin1();
-  payload.reserve(m_instanceId.size() + m_pendingBytes);
+  QByteArray payload = m_noticeHeader;
+  payload.reserve(m_noticeHeader.size() + m_pendingBytes);
   for (const QByteArray &line : std::as_const(m_pending))
     payload += '\n' + line;
   m_pending.clear();
@@ -267,8 +268,7 @@ void ClusterLink::onNotification(const QString &channel, QSqlDriver::Notificatio
     return;
   const QByteArray text = payload.toString().toUtf8();
   // Every instance hears its own notices too.
-  const QByteArray own = m_instanceId.toLatin1();
-  if (text.startsWith(own) && (text.size() == own.size() || text[own.size()] == '\n'))
+  if (text.startsWith(m_noticeHeader) && (text.size() == m_noticeHeader.size() || text[m_noticeHeader.size()] == '\n'))
     return;
   if (const std::optional<ClusterNotice> notice = readClusterNotice(text))
     hear(*notice);

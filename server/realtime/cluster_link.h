@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QSqlDriver>
 #include <QString>
 #include <QTimer>
@@ -59,7 +59,10 @@ private:
   };
 
   void heartbeat();
-  void announce(const ClusterRecord &record);
+  // Queues a record's line for this turn's notice.
+  void announce(const QByteArray &line);
+  // Whether the notice's header and `bytes` more fit in one notification.
+  bool fitsInNotice(qsizetype bytes) const { return m_noticeHeader.size() + bytes <= kInlineFrameBytes; }
   void flush();
   void learnSockets();
   bool knownElsewhere(qint64 userId) const;
@@ -74,6 +77,8 @@ private:
   RealtimeHub &m_hub;
   int m_expiryMs;
   QString m_instanceId;
+  // The first line of this instance's notices: its id.
+  QByteArray m_noticeHeader;
   QString m_location;
   std::unique_ptr<ServerDatabase> m_listener;
   QTimer m_heartbeat;

@@ -36,6 +36,14 @@ const json::object &messageOf(const json::object &event) {
   return event.at("message").as_object();
 }
 
+// Matches a "presence_updated" that shows `userId` online or offline.
+std::function<bool(const json::object &)> presenceOf(qint64 userId, bool online) {
+  return [userId, online](const json::object &e) {
+    const json::object &user = e.at("user").as_object();
+    return user.at("userId").as_int64() == userId && user.at("isOnline").as_bool() == online;
+  };
+}
+
 // A second instance on the database of `first`.
 std::unique_ptr<ServerApp> startSecond(ServerFixture &first, int expiryMs) {
   auto app = std::make_unique<ServerApp>(&first.clock());
@@ -93,6 +101,9 @@ private slots:
 
 private:
   std::unique_ptr<EventSocket> connectTo(ServerApp &app, qint64 userId);
+  // Alice and Bob in a dialog, so each hears of the other's presence; Alice's socket on the first
+  // instance, Bob's on the second.
+  std::pair<std::unique_ptr<EventSocket>, std::unique_ptr<EventSocket>> connectPartners(Cluster &c);
 };
 
 std::unique_ptr<EventSocket> TestCluster::connectTo(ServerApp &app, qint64 userId) {
@@ -100,6 +111,11 @@ std::unique_ptr<EventSocket> TestCluster::connectTo(ServerApp &app, qint64 userI
   if (!socket->waitConnected() || !waitUntil([&] { return app.hub().hasLocalSockets(userId); }))
     return nullptr;
   return socket;
+}
+
+std::pair<std::unique_ptr<EventSocket>, std::unique_ptr<EventSocket>> TestCluster::connectPartners(Cluster &c) {
+  c.first.sendText(c.alice, c.bob, QStringLiteral("hello"));
+  return {connectTo(c.first.app(), c.alice), connectTo(*c.second, c.bob)};
 }
 
 void TestCluster::noticesReadBackAsWritten() {
@@ -206,27 +222,15 @@ void TestCluster::anInstanceTakenForGoneTakesItsUsersAlong() {
   if (!c.onPostgres())
     QSKIP("several instances share a PostgreSQL database");
   QVERIFY(c.start());
-  c.first.sendText(c.alice, c.bob, QStringLiteral("hello"));
-  auto aliceSocket = connectTo(c.first.app(), c.alice);
-  QVERIFY(aliceSocket);
-  auto bobSocket = connectTo(*c.second, c.bob);
-  QVERIFY(bobSocket);
+  auto [aliceSocket, bobSocket] = connectPartners(c);
+  QVERIFY(aliceSocket && bobSocket);
   QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
-  QVERIFY(aliceSocket->waitFor("presence_updated", [&](const json::object &e) {
-    return e.at("user").as_object().at("userId").as_int64() == c.bob &&
-           e.at("user").as_object().at("isOnline").as_bool();
-  }));
+  QVERIFY(aliceSocket->waitFor("presence_updated", presenceOf(c.bob, true)));
   // The second instance falls silent (a stall, a kill): its heartbeat is long past. Although it
   // spoke a moment ago, the first instance takes its users for gone and tells Bob's partners.
   QVERIFY(c.first.database().execute(QStringLiteral("UPDATE server_instances SET heartbeat_ms = 0")));
   QVERIFY(c.second->hub().hasLocalSockets(c.bob));
-  QVERIFY(aliceSocket->waitFor(
-      "presence_updated",
-      [&](const json::object &e) {
-        return e.at("user").as_object().at("userId").as_int64() == c.bob &&
-               !e.at("user").as_object().at("isOnline").as_bool();
-      },
-      3000));
+  QVERIFY(aliceSocket->waitFor("presence_updated", presenceOf(c.bob, false), 3000));
   QVERIFY(!c.first.app().hub().isConnected(c.bob));
 }
 
@@ -236,21 +240,14 @@ void TestCluster::anInstanceBackFromAStallAnnouncesItsUsersAgain() {
   if (!c.onPostgres())
     QSKIP("several instances share a PostgreSQL database");
   QVERIFY(c.start());
-  c.first.sendText(c.alice, c.bob, QStringLiteral("hello"));
-  auto aliceSocket = connectTo(c.first.app(), c.alice);
-  QVERIFY(aliceSocket);
-  auto bobSocket = connectTo(*c.second, c.bob);
-  QVERIFY(bobSocket);
-  const auto bobOnline = [&](const json::object &e) {
-    return e.at("user").as_object().at("userId").as_int64() == c.bob &&
-           e.at("user").as_object().at("isOnline").as_bool();
-  };
-  QVERIFY(aliceSocket->waitFor("presence_updated", bobOnline));
+  auto [aliceSocket, bobSocket] = connectPartners(c);
+  QVERIFY(aliceSocket && bobSocket);
+  QVERIFY(aliceSocket->waitFor("presence_updated", presenceOf(c.bob, true)));
   // As when another instance took them for gone after a stall past the expiry and told everyone
   // their users had gone: their rows are away. Each joins again at its next beat, and Bob, still
   // connected there, is announced online again.
   QVERIFY(c.first.database().execute(QStringLiteral("DELETE FROM server_instances")));
-  QVERIFY(aliceSocket->waitFor("presence_updated", bobOnline, 3000));
+  QVERIFY(aliceSocket->waitFor("presence_updated", presenceOf(c.bob, true), 3000));
   QVERIFY(waitUntil([&] { return c.first.app().hub().isConnected(c.bob); }));
 }
 
